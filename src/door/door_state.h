@@ -1,0 +1,27 @@
+#pragma once
+// The door's own state for the one call it handles.
+#include <cstdint>
+#include <string>
+
+namespace door {
+
+struct DoorState {
+  std::string ProgramNameText = " TELVER 1.00";  // 20
+  bool QuitRequested = false;
+  bool NoAreaCodeSwitch = false;  // /NOAC
+  bool LocalSwitch = false;       // /L: recorded, nothing reads it
+  bool DebugSwitch = false;       // /DEBUG
+  bool NodeGiven = false;         // /N was on the command line
+  std::string VoiceNumber;        // 12
+  std::string DataNumber;         // 12
+  std::string CallbackNumber;     // 20
+  std::string ScreenedNumber;     // 20
+  bool IsLocalCall = false;
+  bool Reconnected = false;
+  std::int16_t DialTry = 1;
+};
+
+DoorState& Door();
+void ResetDoor();
+
+}  // namespace door

@@ -1,0 +1,2 @@
+// TELVER: the callback verification door.
+int main() { return 0; }

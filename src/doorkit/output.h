@@ -1,0 +1,21 @@
+#pragma once
+// The writers: every text goes to the caller through the serial layer and, as a copy, to the
+// local console, with PC colours sent as ANSI sequences to callers who have ANSI graphics.
+// Colours are background 0..7, foreground 0..15, blink, in that order.
+#include <string_view>
+
+namespace doorkit {
+
+void SetColor(int bg, int fg, bool blink);
+void WriteOut(std::string_view text, std::string_view mode, int bg, int fg, bool blink);
+void WriteLine(int bg, int fg, bool blink, std::string_view text);
+void WriteText(int bg, int fg, bool blink, std::string_view text);
+void LocalWriteLine(int bg, int fg, bool blink, std::string_view text);
+void LocalWrite(int bg, int fg, bool blink, std::string_view text);
+void NewLine();
+void BackErase(char ch);
+void ClearScreen();
+void AnsiGotoXY(int row, int col);
+void ProtectStatusLine();
+
+}  // namespace doorkit

@@ -1,0 +1,120 @@
+#pragma once
+// The kit's one process-wide session record: who the caller is, which node this is, where the
+// files live, which bulletin board wrote the drop files, the kit's switches and the terminal
+// state, with the hook tables beside it. Tests start each case from a fresh session.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "exitconv/exit_info_rec.h"
+
+namespace doorkit {
+
+enum class BbsType { kNone, kRemoteAccess110, kRemoteAccess200, kQuickBbs275, kQuickBbs276 };
+
+inline bool IsRemoteAccess(BbsType t) { return t == BbsType::kRemoteAccess110 || t == BbsType::kRemoteAccess200; }
+inline bool IsQuickBbs(BbsType t) { return t == BbsType::kQuickBbs275 || t == BbsType::kQuickBbs276; }
+
+using Routine = std::function<void()>;
+
+struct SysopKey {
+  std::string code;  // up to 2 characters: an extended key is a zero byte and the scan code
+  Routine routine;
+};
+
+inline constexpr int kSysopKeySlots = 20;
+inline constexpr int kStatusLayouts = 10;
+inline constexpr int kPortStatusEntries = 5;
+
+struct DoorSession {
+  // Caller and bulletin board (filled from the drop files).
+  std::string CallerName;       // 35, proper case
+  std::string CallerFirstName;  // 35
+  std::string CallerLastName;   // 35
+  std::string CallerLocation;   // 255
+  std::uint16_t CallerSecurity = 0;
+  std::string BaudText;                 // 35
+  std::array<std::string, 4> FlagTexts;  // sets A..D, 8 characters 'X'/'-' each
+  exitconv::ExitInfoRec ExitInfo;
+  bool ExitInfoRead = false;
+  std::string BbsName;         // 255, upper case
+  std::string SysopFirstName;  // 35
+  std::string SysopLastName;   // 35
+  std::string SysopName;       // 35, proper case
+
+  // Node, directories, program.
+  std::string NodeText = "01";      // 2
+  std::string DropNode = "1";       // 2
+  std::string DropDir;              // 79, ends in a backslash; empty: the current directory
+  std::string ProgramDir;           // 79, with its trailing separator
+  std::string SemaphoreDir;         // 45
+  std::string OnlineMessageName;    // 45
+  std::string ProgramName;          // 20
+  std::string StartDate;            // MM-DD-YY
+  std::string StartTime;            // HH:MM:SS
+  BbsType Bbs = BbsType::kNone;
+  bool DropFileConverted = false;
+
+  // Switches.
+  bool DebugEnabled = false;
+  bool MultiNode = false;
+  bool ExitInfoBased = true;
+  bool UseDoorSys = false;
+  bool UseDorinfo1 = true;
+  bool RaxitCheck = false;
+  bool PostWithoutBbsType = false;
+  bool CheckOnlineMessages = false;
+  bool OnlineMessageWaiting = false;
+  bool ShareLoaded = true;
+
+  // Video.
+  bool DesqViewPresent = false;
+  std::uint16_t VideoSegment = 0xB800;
+  std::uint16_t VideoOffset = 0;
+  bool SnowCheck = false;
+
+  // Serial line.
+  std::uint8_t ComPort = 0;  // 0 = COM1 .. 3 = COM4
+  bool LocalMode = true;
+  bool FossilPresent = false;
+  bool OutBuffered = false;
+  bool IgnoreCarrier = false;
+  std::array<std::uint16_t, kPortStatusEntries> PortStatus{};
+
+  // Output.
+  std::uint8_t CurBg = 0;
+  std::uint8_t CurFg = 15;
+  bool CurBlink = false;
+  bool Snoop = true;
+  std::uint8_t AnsiGraphics = 0;
+  bool StatusLineOn = false;
+
+  // Input and time keeping.
+  std::int16_t TimeLeft = 5;
+  std::uint8_t PageLength = 24;
+  std::uint8_t IdleLimit = 5;
+  std::uint8_t IdleCount = 5;
+  bool Waiting = false;
+  std::uint16_t LastMinuteStamp = 0;
+  std::uint16_t LastSlotStamp = 0;
+  bool ExtendedKey = false;
+  bool KeyWasLocal = false;
+  bool SysopKeysOn = false;
+  bool UserKeysOn = false;
+  std::array<SysopKey, kSysopKeySlots> SysopKeys;
+  Routine OnTimeLow = [] {};
+  Routine OnExit = [] {};
+
+  // Status line.
+  std::array<std::string, kStatusLayouts> StatusTop;     // row 24 of layouts 1..10 (index 0 = layout 1)
+  std::array<std::string, kStatusLayouts> StatusBottom;  // row 25
+  std::uint8_t StatusMode = 1;
+};
+
+// The one session of the process.
+DoorSession& Session();
+// Puts a fresh session in place (tests, and the kit's start).
+void ResetSession();
+
+}  // namespace doorkit

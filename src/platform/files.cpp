@@ -1,0 +1,383 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <utility>
+
+#include "platform/run_error.h"
+#include "platform/syscalls.h"
+
+namespace platform {
+namespace {
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+           return lower(x) == lower(y);
+         });
+}
+
+bool Exists(const std::string& path) {
+  struct stat st{};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of dir whose name equals name without regard to case; the smallest such name when
+// several differ only in case, so the choice is the same on every run.
+std::optional<std::string> FindNoCase(const std::string& dir, std::string_view name) {
+  DIR* handle = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (handle == nullptr) return std::nullopt;
+  std::optional<std::string> best;
+  while (dirent* entry = ::readdir(handle)) {
+    std::string_view candidate = entry->d_name;
+    if (EqualNoCase(candidate, name) && (!best || candidate < *best)) best = std::string(candidate);
+  }
+  ::closedir(handle);
+  return best;
+}
+
+std::string Join(const std::string& dir, std::string_view name) {
+  if (dir.empty()) return std::string(name);
+  if (dir.back() == '/') return dir + std::string(name);
+  return dir + "/" + std::string(name);
+}
+
+[[noreturn]] void Fail(int err, bool writing, const std::string& what, const std::source_location& where) {
+  throw RunTimeError(DosErrorFromErrno(err, writing), SiteId(where), what + ": " + std::strerror(err));
+}
+
+}  // namespace
+
+ResolvedName ResolveName(std::string_view dosPath) {
+  ResolvedName out;
+  std::string path(dosPath);
+  std::replace(path.begin(), path.end(), '\\', '/');
+
+  std::string base;
+  if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
+    const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+    const std::string variable = std::string("ZQ_DRIVE_") + drive;
+    const char* mapped = std::getenv(variable.c_str());
+    if (mapped == nullptr || *mapped == '\0') {
+      out.path = path;
+      out.error = rte::kPathNotFound;
+      return out;
+    }
+    base = mapped;
+    path = path.substr(2);
+    if (!path.empty() && path.front() != '/') path.insert(path.begin(), '/');
+    path = base + path;
+  }
+
+  std::string resolved = path.starts_with('/') ? "/" : "";
+  std::size_t pos = resolved.size();
+  while (pos <= path.size()) {
+    std::size_t next = path.find('/', pos);
+    if (next == std::string::npos) next = path.size();
+    std::string_view part(path.data() + pos, next - pos);
+    const bool last = next >= path.size();
+    pos = next + 1;
+    if (part.empty()) {
+      if (last) break;
+      continue;
+    }
+    if (part == "." || part == "..") {
+      resolved = Join(resolved, part);
+      continue;
+    }
+    std::string candidate = Join(resolved, part);
+    if (!Exists(candidate)) {
+      if (auto match = FindNoCase(resolved, part)) candidate = Join(resolved, *match);
+    }
+    if (!last && !Exists(candidate)) {
+      out.path = Join(candidate, std::string_view(path).substr(std::min(pos, path.size())));
+      out.error = rte::kPathNotFound;
+      return out;
+    }
+    resolved = std::move(candidate);
+  }
+  if (resolved.empty()) resolved = ".";
+  out.path = resolved;
+  out.exists = Exists(resolved);
+  return out;
+}
+
+bool PathExists(std::string_view dosPath) { return ResolveName(dosPath).exists; }
+
+bool DirectoryExists(std::string_view dosPath) {
+  const ResolvedName name = ResolveName(dosPath);
+  struct stat st{};
+  return name.error == 0 && ::stat(name.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<std::int64_t> FileSizeOf(std::string_view dosPath) {
+  const ResolvedName name = ResolveName(dosPath);
+  struct stat st{};
+  if (name.error != 0 || ::stat(name.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return st.st_size;
+}
+
+bool DeleteFile(std::string_view dosPath) {
+  const ResolvedName name = ResolveName(dosPath);
+  return name.error == 0 && name.exists && Sys().unlink(name.path.c_str()) == 0;
+}
+
+DosFile::DosFile(int fd, std::string path, bool appendMode, bool created)
+    : fd_(fd), path_(std::move(path)), appendMode_(appendMode), created_(created) {}
+
+DosFile::DosFile(DosFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      path_(std::move(other.path_)),
+      appendMode_(other.appendMode_),
+      created_(other.created_) {}
+
+DosFile& DosFile::operator=(DosFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) Sys().close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    path_ = std::move(other.path_);
+    appendMode_ = other.appendMode_;
+    created_ = other.created_;
+  }
+  return *this;
+}
+
+DosFile::~DosFile() {
+  if (fd_ >= 0) Sys().close(fd_);
+}
+
+std::optional<DosFile> DosFile::TryOpen(std::string_view dosPath, OpenMode mode, int* error) {
+  const ResolvedName name = ResolveName(dosPath);
+  auto fail = [error](int code) {
+    if (error != nullptr) *error = code;
+    return std::nullopt;
+  };
+  if (name.error != 0) return fail(name.error);
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case OpenMode::kRead: flags |= O_RDONLY; break;
+    case OpenMode::kReadWrite: flags |= O_RDWR; break;
+    case OpenMode::kCreate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case OpenMode::kAppendOrCreate: flags |= O_RDWR | O_CREAT | O_APPEND; break;
+    case OpenMode::kReadWriteOrCreate: flags |= O_RDWR | O_CREAT; break;
+  }
+  const bool mayCreate = (flags & O_CREAT) != 0;
+  bool created = false;
+  int fd = -1;
+  if (mayCreate && !name.exists) {
+    // Exclusive create first, so we know whether this open made the file (header lines go only
+    // into a new file); a file made meanwhile by another node is then opened as it is.
+    do fd = Sys().open(name.path.c_str(), (flags & ~O_TRUNC) | O_EXCL, 0644);
+    while (fd < 0 && errno == EINTR);
+    created = fd >= 0;
+  }
+  if (fd < 0) {
+    do fd = Sys().open(name.path.c_str(), flags & ~O_EXCL, 0644);
+    while (fd < 0 && errno == EINTR);
+  }
+  if (fd < 0) return fail(DosErrorFromErrno(errno, false));
+  struct stat st{};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    Sys().close(fd);
+    return fail(rte::kAccessDenied);
+  }
+  if (error != nullptr) *error = 0;
+  return DosFile(fd, name.path, mode == OpenMode::kAppendOrCreate, created || mode == OpenMode::kCreate);
+}
+
+DosFile DosFile::Open(std::string_view dosPath, OpenMode mode, Where where) {
+  int error = 0;
+  if (auto file = TryOpen(dosPath, mode, &error)) return std::move(*file);
+  throw RunTimeError(error, SiteId(where), "cannot open " + std::string(dosPath));
+}
+
+std::int64_t DosFile::Size(Where where) const {
+  struct stat st{};
+  if (::fstat(fd_, &st) != 0) Fail(errno, false, "stat " + path_, where);
+  return st.st_size;
+}
+
+std::size_t DosFile::ReadSome(std::int64_t offset, std::span<std::uint8_t> out, Where where) const {
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t n = Sys().pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail(errno, false, "read " + path_, where);
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+void DosFile::ReadExact(std::int64_t offset, std::span<std::uint8_t> out, Where where) const {
+  if (ReadSome(offset, out, where) != out.size())
+    throw RunTimeError(rte::kReadPastEof, SiteId(where), "short read of " + path_);
+}
+
+Bytes DosFile::ReadAll(Where where) const {
+  Bytes out(static_cast<std::size_t>(Size(where)));
+  out.resize(ReadSome(0, out, where));
+  return out;
+}
+
+void DosFile::WriteAt(std::int64_t offset, ByteSpan data, Where where) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = Sys().pwrite(fd_, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail(errno, true, "write " + path_, where);
+    }
+    if (n == 0) throw RunTimeError(rte::kDiskWrite, SiteId(where), "no progress writing " + path_);
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void DosFile::Append(ByteSpan data, Where where) {
+  if (!appendMode_) {
+    WriteAt(Size(where), data, where);
+    return;
+  }
+  // In append mode the kernel puts each write at the true end. A short write would let another
+  // node's line in between, so it counts as a failed write.
+  ssize_t n;
+  do n = Sys().write(fd_, data.data(), data.size());
+  while (n < 0 && errno == EINTR);
+  if (n < 0) Fail(errno, true, "append " + path_, where);
+  if (static_cast<std::size_t>(n) != data.size())
+    throw RunTimeError(rte::kDiskWrite, SiteId(where), "short append to " + path_);
+}
+
+void DosFile::Append(std::string_view text, Where where) {
+  Append(ByteSpan(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), where);
+}
+
+void DosFile::Truncate(std::int64_t size, Where where) {
+  int rc;
+  do rc = Sys().ftruncate(fd_, static_cast<off_t>(size));
+  while (rc < 0 && errno == EINTR);
+  if (rc < 0) Fail(errno, true, "truncate " + path_, where);
+}
+
+void DosFile::Sync(Where where) {
+  int rc;
+  do rc = Sys().fsync(fd_);
+  while (rc < 0 && errno == EINTR);
+  if (rc < 0 && errno != EINVAL) Fail(errno, true, "sync " + path_, where);
+}
+
+void DosFile::Close(Where where) {
+  if (fd_ < 0) return;
+  const int fd = std::exchange(fd_, -1);
+  if (Sys().close(fd) != 0 && errno != EINTR) Fail(errno, true, "close " + path_, where);
+}
+
+Bytes ReadWholeFile(std::string_view dosPath, DosFile::Where where) {
+  return DosFile::Open(dosPath, OpenMode::kRead, where).ReadAll(where);
+}
+
+void ReplaceFileAtomically(std::string_view dosPath, ByteSpan bytes, DosFile::Where where) {
+  const ResolvedName name = ResolveName(dosPath);
+  if (name.error != 0) throw RunTimeError(name.error, SiteId(where), "no directory for " + name.path);
+  const std::size_t slash = name.path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : name.path.substr(0, slash + 1);
+  std::random_device entropy;
+  std::string temp;
+  std::optional<DosFile> file;
+  for (int attempt = 0; attempt < 100 && !file; ++attempt) {
+    temp = dir + ".zq" + std::to_string(::getpid()) + "-" + std::to_string(entropy() % 1000000) + ".tmp";
+    int fd;
+    do fd = Sys().open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+      ::close(fd);
+      file = DosFile::TryOpen(temp, OpenMode::kReadWrite);
+    } else if (errno != EEXIST) {
+      Fail(errno, true, "create " + temp, where);
+    }
+  }
+  if (!file) throw RunTimeError(rte::kDiskWrite, SiteId(where), "no temporary name in " + dir);
+  try {
+    // Keep the permissions of the file being replaced.
+    struct stat st{};
+    if (::stat(name.path.c_str(), &st) == 0) ::fchmod(file->Fd(), st.st_mode & 07777);
+    file->WriteAt(0, bytes, where);
+    file->Sync(where);
+    file->Close(where);
+    if (Sys().rename(temp.c_str(), name.path.c_str()) != 0) Fail(errno, true, "rename " + temp, where);
+  } catch (...) {
+    Sys().unlink(temp.c_str());
+    throw;
+  }
+}
+
+void ReplaceFileAtomically(std::string_view dosPath, std::string_view bytes, DosFile::Where where) {
+  ReplaceFileAtomically(dosPath, ByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), where);
+}
+
+TextLineReader::TextLineReader(const DosFile& file) : file_(file) {}
+
+bool TextLineReader::Fill() {
+  if (ended_) return false;
+  constexpr std::size_t kBlock = 64 * 1024;
+  buffer_.resize(kBlock);
+  const std::size_t n = file_.ReadSome(offset_, buffer_);
+  buffer_.resize(n);
+  offset_ += static_cast<std::int64_t>(n);
+  pos_ = 0;
+  if (n == 0) ended_ = true;
+  return n != 0;
+}
+
+int TextLineReader::Peek() {
+  if (pos_ >= buffer_.size() && !Fill()) return -1;
+  const int c = buffer_[pos_];
+  if (c == 0x1A) {
+    ended_ = true;
+    buffer_.clear();
+    pos_ = 0;
+    return -1;
+  }
+  return c;
+}
+
+bool TextLineReader::Next(std::string& line, std::size_t maxLength) {
+  line.clear();
+  int c = Peek();
+  if (c < 0) return false;
+  while (c >= 0 && c != '\r' && c != '\n') {
+    if (line.size() < maxLength) line.push_back(static_cast<char>(c));
+    ++pos_;
+    c = Peek();
+  }
+  if (c == '\r') {
+    ++pos_;
+    if (Peek() == '\n') ++pos_;
+  } else if (c == '\n') {
+    ++pos_;
+  }
+  return true;
+}
+
+std::optional<std::vector<std::string>> ReadTextLines(std::string_view dosPath, std::size_t maxLength) {
+  auto file = DosFile::TryOpen(dosPath, OpenMode::kRead);
+  if (!file) return std::nullopt;
+  std::vector<std::string> lines;
+  TextLineReader reader(*file);
+  std::string line;
+  while (reader.Next(line, maxLength)) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace platform

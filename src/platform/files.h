@@ -1,0 +1,121 @@
+#pragma once
+// DOS-style file access on Linux: names resolved without regard to case, DOS paths with
+// backslashes and drive letters, whole-record reads and writes that fail with the run-time error
+// numbers of the original, and atomic replacement of small files.
+#include <cstdint>
+#include <optional>
+#include <source_location>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+using Bytes = std::vector<std::uint8_t>;
+using ByteSpan = std::span<const std::uint8_t>;
+
+struct ResolvedName {
+  std::string path;     // a Linux path; the existing spelling where a match was found
+  bool exists = false;  // the final component exists (file, directory or other entry)
+  int error = 0;        // 0, or 3 (path not found) when a directory on the way is missing
+};
+
+// Resolves a DOS or Linux path: "\" and "/" both separate, "X:" names the directory in the
+// variable ZQ_DRIVE_X, and each component matches an existing entry whose name differs only in
+// case. A final component that does not exist keeps the spelling it was given.
+ResolvedName ResolveName(std::string_view dosPath);
+bool PathExists(std::string_view dosPath);
+bool DirectoryExists(std::string_view dosPath);
+// Size of an existing regular file, or nothing.
+std::optional<std::int64_t> FileSizeOf(std::string_view dosPath);
+// Removes a file; false when it did not exist or could not be removed.
+bool DeleteFile(std::string_view dosPath);
+
+enum class OpenMode {
+  kRead,            // existing file, read only
+  kReadWrite,       // existing file, read and write
+  kCreate,          // create or truncate, read and write (the DOS Rewrite)
+  kAppendOrCreate,  // create when missing, never truncate; every write goes to the true end
+  kReadWriteOrCreate,  // create when missing, never truncate
+};
+
+class DosFile {
+ public:
+  using Where = std::source_location;
+
+  // Opens or throws RunTimeError with the DOS error number.
+  static DosFile Open(std::string_view dosPath, OpenMode mode, Where where = Where::current());
+  // Opens or returns nothing, with the DOS error number in *error.
+  static std::optional<DosFile> TryOpen(std::string_view dosPath, OpenMode mode, int* error = nullptr);
+
+  DosFile(DosFile&& other) noexcept;
+  DosFile& operator=(DosFile&& other) noexcept;
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+  ~DosFile();
+
+  int Fd() const { return fd_; }
+  const std::string& Path() const { return path_; }
+  // True when the open created the file (kAppendOrCreate, kReadWriteOrCreate, kCreate).
+  bool Created() const { return created_; }
+
+  std::int64_t Size(Where where = Where::current()) const;
+  // Reads exactly out.size() bytes at offset; a short read is run-time error 100.
+  void ReadExact(std::int64_t offset, std::span<std::uint8_t> out, Where where = Where::current()) const;
+  // Reads up to out.size() bytes at offset; returns how many were read (0 at the end).
+  std::size_t ReadSome(std::int64_t offset, std::span<std::uint8_t> out, Where where = Where::current()) const;
+  Bytes ReadAll(Where where = Where::current()) const;
+  // Writes all bytes at offset; a failed or short write is run-time error 101.
+  void WriteAt(std::int64_t offset, ByteSpan data, Where where = Where::current());
+  // Writes all bytes at the end of the file in one call where the file is in append mode.
+  void Append(ByteSpan data, Where where = Where::current());
+  void Append(std::string_view text, Where where = Where::current());
+  void Truncate(std::int64_t size, Where where = Where::current());
+  void Sync(Where where = Where::current());
+  // Closes now, reporting a failed close as run-time error 101.
+  void Close(Where where = Where::current());
+
+ private:
+  DosFile(int fd, std::string path, bool appendMode, bool created);
+  int fd_ = -1;
+  std::string path_;
+  bool appendMode_ = false;
+  bool created_ = false;
+};
+
+// Reads a whole file, throwing RunTimeError when it cannot be opened or read.
+Bytes ReadWholeFile(std::string_view dosPath, DosFile::Where where = DosFile::Where::current());
+
+// Replaces the file at dosPath (keeping the spelling of an existing file) with bytes: they go to a
+// temporary file in the same directory, are flushed to disk, and the temporary file is renamed over
+// the old one, so a crash or a full disk leaves either the old content or the new one.
+void ReplaceFileAtomically(std::string_view dosPath, ByteSpan bytes,
+                           DosFile::Where where = DosFile::Where::current());
+void ReplaceFileAtomically(std::string_view dosPath, std::string_view bytes,
+                           DosFile::Where where = DosFile::Where::current());
+
+// Reads DOS text lines from a file in large blocks: a line ends at CR LF, LF or CR (the end is not
+// part of the line) and the text ends at a ^Z (1Ah) or at the end of the file.
+class TextLineReader {
+ public:
+  explicit TextLineReader(const DosFile& file);
+  // The next line, cut to maxLength characters (the rest of a longer line is skipped); false when
+  // no line is left.
+  bool Next(std::string& line, std::size_t maxLength = SIZE_MAX);
+
+ private:
+  bool Fill();
+  int Peek();
+  const DosFile& file_;
+  std::int64_t offset_ = 0;
+  Bytes buffer_;
+  std::size_t pos_ = 0;
+  bool ended_ = false;
+};
+
+// All lines of a text file, each cut to maxLength; nothing when the file cannot be opened.
+std::optional<std::vector<std::string>> ReadTextLines(std::string_view dosPath,
+                                                      std::size_t maxLength = SIZE_MAX);
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+#include "platform/run_error.h"
+
+#include <cerrno>
+#include <string_view>
+
+namespace platform {
+
+std::uint32_t SiteId(const std::source_location& where) {
+  // FNV-1a over the file's base name and the line: stable across builds in other directories.
+  std::string_view file = where.file_name();
+  if (auto slash = file.rfind('/'); slash != std::string_view::npos) file.remove_prefix(slash + 1);
+  std::uint32_t hash = 2166136261u;
+  auto mix = [&hash](unsigned char byte) {
+    hash ^= byte;
+    hash *= 16777619u;
+  };
+  for (char c : file) mix(static_cast<unsigned char>(c));
+  for (std::uint32_t line = where.line(); line != 0; line >>= 8) mix(line & 0xFF);
+  return hash;
+}
+
+int DosErrorFromErrno(int err, bool writing) {
+  switch (err) {
+    case ENOENT: return rte::kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return rte::kPathNotFound;
+    case EMFILE:
+    case ENFILE: return rte::kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY: return rte::kAccessDenied;
+    case EBADF: return rte::kBadHandle;
+    case EINVAL: return rte::kBadAccessCode;
+    case EROFS: return rte::kWriteProtected;
+    case ENOMEM: return rte::kHeapOverflow;
+    case ENXIO:
+    case ENODEV: return rte::kDriveNotReady;
+    default: return writing ? rte::kDiskWrite : rte::kReadPastEof;
+  }
+}
+
+void Halt(int code) { throw ProgramEnd{code}; }
+
+void RaiseRunTimeError(int code, const std::string& what, std::source_location where) {
+  throw RunTimeError(code, SiteId(where), what);
+}
+
+}  // namespace platform

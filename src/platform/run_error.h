@@ -1,0 +1,61 @@
+#pragma once
+// The program's single exit path: an end request or a run-time fault unwinds as an exception to
+// main(), which runs the kit's exit handler. Nothing else uses exceptions for control flow.
+#include <cstdint>
+#include <source_location>
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+// An end of the program with an exit code (the DOS Halt); caught only by main().
+struct ProgramEnd {
+  int code;
+};
+
+// A run-time I/O or range fault: the DOS/run-time error number and a stable id of the call site,
+// shown as SSSS:OOOO where the DOS program showed its segment and offset.
+class RunTimeError : public std::runtime_error {
+ public:
+  RunTimeError(int code, std::uint32_t site, const std::string& what)
+      : std::runtime_error(what), code_(code), site_(site) {}
+  int Code() const { return code_; }
+  std::uint32_t Site() const { return site_; }
+
+ private:
+  int code_;
+  std::uint32_t site_;
+};
+
+// Run-time error numbers of the original run-time library.
+namespace rte {
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kBadHandle = 6;
+inline constexpr int kBadAccessCode = 12;
+inline constexpr int kReadPastEof = 100;
+inline constexpr int kDiskWrite = 101;
+inline constexpr int kFileNotOpen = 103;
+inline constexpr int kWriteProtected = 150;
+inline constexpr int kDriveNotReady = 152;
+inline constexpr int kDeviceWriteFault = 160;
+inline constexpr int kDeviceReadFault = 161;
+inline constexpr int kHardwareFailure = 162;
+inline constexpr int kRangeCheck = 201;
+inline constexpr int kHeapOverflow = 203;
+}  // namespace rte
+
+// A stable 32-bit id of a source location (file name and line), the same in every run.
+std::uint32_t SiteId(const std::source_location& where);
+
+// The run-time error number for an errno value; `writing` maps the generic failures of a write
+// (ENOSPC, EIO, EFBIG ...) to 101 and those of a read to 100.
+int DosErrorFromErrno(int err, bool writing);
+
+[[noreturn]] void Halt(int code);
+[[noreturn]] void RaiseRunTimeError(int code, const std::string& what,
+                                    std::source_location where = std::source_location::current());
+
+}  // namespace platform

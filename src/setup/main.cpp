@@ -1,0 +1,2 @@
+// TELSETUP: the configuration editor.
+int main() { return 0; }

@@ -1,0 +1,33 @@
+#pragma once
+// A fresh kit for every test: a new session, a FakeClock and a console that records the local
+// byte stream, all installed as the kit's devices and removed afterwards.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "doorkit/devices.h"
+#include "doorkit/session.h"
+#include "platform/clock.h"
+#include "platform/local_console.h"
+#include "support/temp_dir.h"
+
+namespace testsupport {
+
+class RecordingConsole final : public platform::LocalConsole {
+ public:
+  void Write(std::string_view bytes) override { text.append(bytes); }
+  std::string text;
+};
+
+class KitTest : public ::testing::Test {
+ protected:
+  KitTest();
+  ~KitTest() override;
+
+  platform::FakeClock clock{platform::DateTime{1993, 3, 16, 14, 5, 9}};
+  RecordingConsole console;
+  TempDir dir;  // the program directory of the session
+  doorkit::DoorSession& session;
+};
+
+}  // namespace testsupport
