@@ -232,13 +232,19 @@ class FileShow {
   bool paging_ = true;
 };
 
+// The directory with a separator at its end; a Linux directory already ending in "/" keeps it.
+std::string DirectoryPrefix(std::string_view dir) {
+  if (dir.empty() || dir.back() == '/') return std::string(dir);
+  return AddBackslash(dir);
+}
+
 }  // namespace
 
 void ShowFile(int textColor, int pauseMode, int promptColor, std::string_view name, std::string_view dir) {
   if (Session().StatusLineOn) DrawStatusLine();
   FileShow show(textColor, pauseMode, promptColor);
 
-  const std::string folder = dir.empty() ? std::string() : AddBackslash(dir);
+  const std::string folder = DirectoryPrefix(dir);
   std::string fileName(name);
   if (fileName.find('.') == std::string::npos) {
     if (Session().AnsiGraphics == 1 && FileExists(folder + fileName + ".ANS")) {
