@@ -95,7 +95,7 @@ class FileShow {
       return true;
     }
     for (std::size_t i = 0; i < line.size(); ++i) {
-      std::string piece = PieceAt(line, i);
+      std::string piece = IsCode(line[i]) ? PieceAt(line, i) : PlainRun(line, i);
       if (i + 1 >= line.size()) piece += "\r\n";
       SendPiece(piece);
     }
@@ -104,6 +104,25 @@ class FileShow {
 
  private:
   static int Clamp(int value, int max) { return value < 0 || value > max ? 0 : value; }
+
+  static bool IsCode(char c) {
+    switch (c) {
+      case ctl::kWaitForCr: case ctl::kDropB: case ctl::kDropC: case ctl::kPagingOn: case ctl::kPagingOff:
+      case ctl::kUserValue: case ctl::kSystemValue: case ctl::kClear: case ctl::kWait: case ctl::kEsc:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  // The characters from i up to the next code, which pass unchanged; i moves onto the last.
+  static std::string PlainRun(std::string_view line, std::size_t& i) {
+    std::size_t end = i + 1;
+    while (end < line.size() && !IsCode(line[end])) ++end;
+    const std::string run(line.substr(i, end - i));
+    i = end - 1;
+    return run;
+  }
 
   // What position i of the line sends, after the code there has done its work; i moves on past
   // the letters and digits a code takes. A code cut off by the end of the line sends nothing and
@@ -142,7 +161,7 @@ class FileShow {
           ClearScreen();
           return {};
         }
-        return std::string(1, ch);
+        return std::string(1, ch);  // other sequences reach the caller unchanged
       default:
         return std::string(1, ch);
     }
