@@ -11,7 +11,6 @@
 #include "doorkit/session.h"
 #include "doorkit/share_lock.h"
 #include "doorkit/strings.h"
-#include "doorkit/terminal_setup.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -49,13 +48,13 @@ void WarnVariableMissing(std::string_view variable) {
 
 }  // namespace
 
-void StartKit() {
+void StartKit(const std::function<void()>& startTerminal) {
   // Load-time defaults: a fresh session, the program's own directory.
   ResetSession();
   Session().ProgramDir = platform::ProgramDir();
   // Every file is opened read-write with sharing allowed to all; the console takes standard
   // output so that colour sequences reach the local screen.
-  StartTerminal();
+  startTerminal();
   GetEnvironment();
   InitZQDoor();
   ClearScreen();

@@ -1,15 +1,19 @@
 #pragma once
 // The kit's start-up: defaults of the session, environment variables, the bulletin board's system
 // directory and directory checks.
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "doorkit/terminal_setup.h"
 
 namespace doorkit {
 
 // The kit's start code, run before the door's own start-up: load-time defaults, the local console,
 // GetEnvironment, InitZQDoor, the kit's banner and its debug line. A RASEM naming a missing
-// directory ends the program here with exit code 6.
-void StartKit();
+// directory ends the program here with exit code 6. startTerminal puts the local console in place
+// (tests that keep their fake devices pass one that does nothing).
+void StartKit(const std::function<void()>& startTerminal = StartTerminal);
 
 // Reads ZQ_DEBUG, OUTBUFF and RASEM into the session.
 void GetEnvironment();
