@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/keyboard.h"
 #include "platform/run_error.h"
 #include "support/kit_fixture.h"
 #include "support/scoped_env.h"

@@ -3,11 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "door/door_state.h"
 #include "doorkit/environment.h"
 #include "doorkit/input.h"
 #include "exitconv/exit_info_rec.h"
-#include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/run_error.h"
 #include "support/kit_fixture.h"
@@ -75,7 +73,8 @@ TEST_F(StartUpTest, ALocalCallShowsTheBannerAndLeavesWithZero) {
   EXPECT_THAT(console.text, HasSubstr("Velmora Software CallBack Verification V1.00"));
   EXPECT_THAT(console.text, HasSubstr("Compiled On March 16, 1993"));
   EXPECT_THAT(console.text, HasSubstr("\xFE Local Mode - Exiting"));
-  EXPECT_EQ(session.OnExit.target_type(), typeid(void (*)()));
+  // The door's exit routine ran: the closing banner follows.
+  EXPECT_THAT(console.text, HasSubstr("TELVER 1.00 - An Auto CallBack Verifier for Remote Access BBS"));
 }
 
 TEST_F(StartUpTest, DebugSwitchRunsTheLocalCallOnWithTheSysopKeysAndTenMinutes) {
