@@ -54,6 +54,20 @@ TEST(LiveModems, InitDialRingAnswerAndConnectBothSides) {
   ExpectDataBothWays(modems);
 }
 
+// The door lowers DTR on a pseudo-terminal with exactly one second of silence, "+++", one second
+// of silence and ATH0: the modem must take that as its escape with its own guard time of 1s.
+TEST(LiveModems, TheDoorsSoftwareHangUpWithOneSecondGuards) {
+  LiveModems modems(QuickSettings({"--guard", "1s"}));
+  modems.OpenBoth();
+  modems.door->Send("Good bye\r\n");
+  modems.door->Listen(SteadyClock::now() + 1s);
+  modems.door->Send("+++");
+  modems.door->Listen(SteadyClock::now() + 1s);
+  modems.door->Send("ATH0\r");
+  LiveModems::Expect(*modems.door, "\r\nOK\r\nATH0\r\r\nOK\r\n");
+  LiveModems::Expect(*modems.caller, "Good bye\r\n+++\r\nNO CARRIER\r\n");
+}
+
 TEST(LiveModems, PlusSignsInsideTheDataStayData) {
   LiveModems modems(QuickSettings());
   modems.OpenBoth();
