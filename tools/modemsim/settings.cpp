@@ -121,7 +121,11 @@ std::string Usage() {
       "Two Hayes modems joined by a virtual telephone line, each on its own pseudo-terminal: the\n"
       "BBS side (the door's COM port) and the caller's side. Prints BBS_PTY=... and CALLER_PTY=...\n"
       "and runs until both ports have been opened and closed again, or the time limit.\n"
-      "TIME is a number of seconds, or a number with the unit s or ms (1.5s, 200ms).\n\n";
+      "The BBS side keeps its carrier (the pseudo-terminal stays open) through hang-ups and redials;\n"
+      "it is closed, which the door sees as carrier lost, only by --drop-after or --close-on-hangup.\n"
+      "TIME is a number of seconds, or a number with the unit s or ms (1.5s, 200ms).\n"
+      "Exit code: 0 when the ports are done with or on SIGINT/SIGTERM, 1 at the time limit, 2 for\n"
+      "a usage error.\n\n";
   for (const Option& option : Options()) {
     std::string left = "  " + std::string(option.name);
     if (!option.valueName.empty()) left += " " + std::string(option.valueName);
