@@ -25,6 +25,7 @@ class LiveModems {
   LiveModems& operator=(const LiveModems&) = delete;
 
   const std::string& Path(Side side) const { return simulator_.PtyPath(side); }
+  std::uint64_t Wakeups() const { return simulator_.Wakeups(); }
   // Opens the terminals of both sides.
   void OpenBoth();
   // How the run ended; waits for it at most `patience`.

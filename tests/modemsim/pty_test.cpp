@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "live_modems.h"
 #include "support/temp_dir.h"
@@ -172,6 +173,14 @@ TEST(LiveModems, RunEndsOnceBothPortsAreClosedAndKeepsATranscript) {
   EXPECT_THAT(transcript, HasSubstr(" bbs    sent \"Hello\\r\\n\"\n"));
   EXPECT_THAT(transcript, HasSubstr(" caller got \"Hello\\r\\n\"\n"));
   EXPECT_THAT(transcript, HasSubstr(" line   bbs port closed\n"));
+}
+
+TEST(LiveModems, AnIdleRunSleepsInPollWhileAPortIsClosed) {
+  LiveModems modems(QuickSettings());
+  TerminalLine(modems.Path(Side::kCaller)).Close();
+  std::this_thread::sleep_for(1500ms);
+  // A closed port is looked at every 100ms: some 15 wake-ups, not thousands.
+  EXPECT_LT(modems.Wakeups(), 40u);
 }
 
 TEST(LiveModems, RunEndsAtTheTimeLimit) {

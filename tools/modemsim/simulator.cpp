@@ -95,6 +95,7 @@ RunEnd Simulator::Run(int stopFd) {
       throw std::system_error(errno, std::generic_category(), "poll");
     }
     now_ = SteadyClock::now();
+    ++wakeups_;
     if (fds[0].revents != 0) {
       Note("stopped");
       return RunEnd::kStopped;
@@ -115,7 +116,9 @@ int Simulator::PollTimeoutMs() const {
     const PortState& port = Port(side);
     if (!port.pty.IsOpen() || port.open) continue;
     consider(now_ + kClosedPortRecheck);
-    if (port.seenOpen) consider(port.closedSince + settings_.run.linger);
+    // The end of the linger matters only while it is ahead; past it, the other port decides.
+    const TimePoint lingerEnd = port.closedSince + settings_.run.linger;
+    if (port.seenOpen && lingerEnd > now_) consider(lingerEnd);
   }
   // Rounded up, so that a wake-up never comes before the moment it waits for.
   const auto ms = std::chrono::ceil<Millis>(wakeAt - now_).count();

@@ -10,6 +10,8 @@
 // A terminal closing its port drops DTR only when its settings ask for a hang-up on close
 // (HUPCL), as on a serial port; the door clears HUPCL so that its exit leaves the call up.
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -38,6 +40,8 @@ class Simulator final : private LineEvents {
   std::string PtyListing() const;
   // Runs until the ports are done with, the time limit, or `stopFd` becomes readable.
   RunEnd Run(int stopFd);
+  // How often the run has woken from poll(): an idle run wakes only for its rechecks.
+  std::uint64_t Wakeups() const { return wakeups_; }
 
  private:
   struct PortState {
@@ -73,6 +77,7 @@ class Simulator final : private LineEvents {
   ModemPair pair_;
   std::optional<TimePoint> dropAt_;
   bool closeBbsAfterDelivery_ = false;
+  std::atomic<std::uint64_t> wakeups_ = 0;
 };
 
 }  // namespace modemsim
