@@ -197,7 +197,8 @@ void CheckRaxit() {
   if (!IsRemoteAccess(s.Bbs) || !s.RaxitCheck) return;
   std::string node = s.NodeText;
   if (!node.empty() && node.front() == '0') node.erase(0, 1);
-  if (FileExists(Cut(s.SemaphoreDir + "RAXIT" + node + ".*", 45))) platform::Halt(8);
+  // Any file of the pattern counts, whatever the bulletin board put in its extension.
+  if (platform::PatternExists(Cut(s.SemaphoreDir + "RAXIT" + node + ".*", 45))) platform::Halt(8);
 }
 
 }  // namespace doorkit
