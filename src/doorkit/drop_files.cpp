@@ -181,6 +181,7 @@ void FillFromDoorSys(DoorSysStyle style, const std::vector<std::string>& line) {
       s.CallerSecurity = 0;
       break;
   }
+  // GAP/PCBoard and RemoteAccess 2.00 share lines 11, 15, 19 and 20.
   if (style != DoorSysStyle::kRemoteAccess111) {
     s.TimeLeft = static_cast<std::int16_t>(ValWord(line[18]));
     if (style == DoorSysStyle::kRemoteAccess200) DebugLog("Err  : " + std::to_string(ValErrorPos(line[18])));
