@@ -74,7 +74,7 @@ struct PasswordMove {
   R::U32 current;
 };
 
-struct LayoutSpec {
+struct LayoutMapping {
   std::size_t size;
   std::vector<FieldMove> moves;
   std::vector<PasswordMove> passwords;  // one way only: the saved copy keeps the plain text
@@ -114,8 +114,8 @@ std::vector<FieldMove> CommonMoves() {
   };
 }
 
-LayoutSpec RemoteAccess110() {
-  LayoutSpec spec{1493,
+LayoutMapping RemoteAccess110() {
+  LayoutMapping mapping{1493,
                   CommonMoves(),
                   {{StringField{kOldPassword, 15}, R::kPasswordCrc}, {StringField{459, 15}, R::kLogonPasswordCrc}}};
   const std::vector<FieldMove> own = {
@@ -132,47 +132,47 @@ LayoutSpec RemoteAccess110() {
       Move(R::kErrorFreeConnect, Byte(1182)), Move(R::kSysopNext, Byte(1183)),
       Move(R::kEmsiSession, Byte(1184)),      Move(R::kHoldBytes, Raw(1390, 3)),
   };
-  spec.moves.insert(spec.moves.end(), own.begin(), own.end());
+  mapping.moves.insert(mapping.moves.end(), own.begin(), own.end());
   for (int i = 1; i <= kRa110CombinedAreas; ++i)
-    spec.moves.push_back(Move(R::CombinedArea(i), Byte(1055 + static_cast<std::size_t>(i - 1))));
+    mapping.moves.push_back(Move(R::CombinedArea(i), Byte(1055 + static_cast<std::size_t>(i - 1))));
   for (int i = 1; i <= R::kMenuStackEntries; ++i)
-    spec.moves.push_back(Move(R::MenuStackEntry(i), Str(478 + 9 * static_cast<std::size_t>(i - 1), 8)));
+    mapping.moves.push_back(Move(R::MenuStackEntry(i), Str(478 + 9 * static_cast<std::size_t>(i - 1), 8)));
   for (int i = 1; i <= R::kEmsiStringCount; ++i)
-    spec.moves.push_back(Move(R::EmsiString(i), Str(1185 + 41 * static_cast<std::size_t>(i - 1), 40)));
-  return spec;
+    mapping.moves.push_back(Move(R::EmsiString(i), Str(1185 + 41 * static_cast<std::size_t>(i - 1), 40)));
+  return mapping;
 }
 
-LayoutSpec QuickBbs(std::size_t size) {
-  LayoutSpec spec{size, CommonMoves(), {{StringField{kOldPassword, 15}, R::kPasswordCrc}}};
-  spec.quickBbs = true;
+LayoutMapping QuickBbs(std::size_t size) {
+  LayoutMapping mapping{size, CommonMoves(), {{StringField{kOldPassword, 15}, R::kPasswordCrc}}};
+  mapping.quickBbs = true;
   // QuickBBS has one name: it fills the alias as well. On the way back the name row runs first
   // and this one second, so the name comes back as the (unchanged) alias.
-  spec.moves.push_back(Move(R::kUserAlias, Str(241, 35)));
-  spec.moves.push_back(Move(R::kWantChat, Byte(453)));
-  spec.moves.push_back(Move(R::kMenuStackTop, Byte(454)));
+  mapping.moves.push_back(Move(R::kUserAlias, Str(241, 35)));
+  mapping.moves.push_back(Move(R::kWantChat, Byte(453)));
+  mapping.moves.push_back(Move(R::kMenuStackTop, Byte(454)));
   for (int i = 1; i <= kQbbsMenuEntries; ++i)
-    spec.moves.push_back(Move(R::MenuStackEntry(i), Str(455 + 9 * static_cast<std::size_t>(i - 1), 8)));
-  return spec;
+    mapping.moves.push_back(Move(R::MenuStackEntry(i), Str(455 + 9 * static_cast<std::size_t>(i - 1), 8)));
+  return mapping;
 }
 
-LayoutSpec QuickBbs275() {
-  LayoutSpec spec = QuickBbs(644);
-  spec.packedBirthDate = true;
-  return spec;
+LayoutMapping QuickBbs275() {
+  LayoutMapping mapping = QuickBbs(644);
+  mapping.packedBirthDate = true;
+  return mapping;
 }
 
-LayoutSpec QuickBbs276() {
-  LayoutSpec spec = QuickBbs(702);
-  spec.moves.push_back(Move(R::kErrorFreeConnect, Byte(650)));
-  spec.moves.push_back(Move(R::kPageReason, Str(651, 48)));
-  spec.clearsByte700 = true;
-  return spec;
+LayoutMapping QuickBbs276() {
+  LayoutMapping mapping = QuickBbs(702);
+  mapping.moves.push_back(Move(R::kErrorFreeConnect, Byte(650)));
+  mapping.moves.push_back(Move(R::kPageReason, Str(651, 48)));
+  mapping.clearsByte700 = true;
+  return mapping;
 }
 
-const LayoutSpec& SpecOf(ExitInfoLayout layout) {
-  static const LayoutSpec ra110 = RemoteAccess110();
-  static const LayoutSpec qbbs275 = QuickBbs275();
-  static const LayoutSpec qbbs276 = QuickBbs276();
+const LayoutMapping& MappingOf(ExitInfoLayout layout) {
+  static const LayoutMapping ra110 = RemoteAccess110();
+  static const LayoutMapping qbbs275 = QuickBbs275();
+  static const LayoutMapping qbbs276 = QuickBbs276();
   switch (layout) {
     case ExitInfoLayout::kRemoteAccess110: return ra110;
     case ExitInfoLayout::kQuickBbs275: return qbbs275;
@@ -230,7 +230,7 @@ std::uint32_t TextToPackedDate(std::string_view text, std::uint32_t saved) {
 }  // namespace
 
 std::size_t RecordSize(ExitInfoLayout layout) {
-  return layout == ExitInfoLayout::kRemoteAccess200 ? ExitInfoRec::kSize : SpecOf(layout).size;
+  return layout == ExitInfoLayout::kRemoteAccess200 ? ExitInfoRec::kSize : MappingOf(layout).size;
 }
 
 std::optional<ExitInfoLayout> LayoutOfSize(std::int64_t size) {
@@ -242,41 +242,41 @@ std::optional<ExitInfoLayout> LayoutOfSize(std::int64_t size) {
 
 ExitInfoRec ConvertToExitInfo(ExitInfoLayout layout, platform::ByteSpan old) {
   if (layout == ExitInfoLayout::kRemoteAccess200) return ExitInfoRec::FromBytes(old);
-  const LayoutSpec& spec = SpecOf(layout);
-  if (old.size() < spec.size) platform::RaiseRunTimeError(platform::rte::kReadPastEof, "old EXITINFO record too short");
-  const ByteReader from(old.first(spec.size));
+  const LayoutMapping& mapping = MappingOf(layout);
+  if (old.size() < mapping.size) platform::RaiseRunTimeError(platform::rte::kReadPastEof, "old EXITINFO record too short");
+  const ByteReader from(old.first(mapping.size));
   std::array<std::uint8_t, ExitInfoRec::kSize> bytes{};
   ByteWriter to(bytes);
-  for (const FieldMove& move : spec.moves) CopySlot(from, move.old, to, move.current);
-  for (const PasswordMove& password : spec.passwords)
+  for (const FieldMove& move : mapping.moves) CopySlot(from, move.old, to, move.current);
+  for (const PasswordMove& password : mapping.passwords)
     to.Set(password.current, PasswordCrc(UpperAscii(from.Get(password.old))));
-  if (spec.quickBbs) {
+  if (mapping.quickBbs) {
     const bool bit6 = (from.Unsigned(kQbbsAttribute, 1) & kQbbsBit6) != 0;
     to.Set(R::kQbbsBit6Code, bit6 ? 2 : 1);
   }
-  if (spec.packedBirthDate) to.Set(R::kBirthDate, PackedDateToText(from.Unsigned(kQbbsBirthDate, 4)));
+  if (mapping.packedBirthDate) to.Set(R::kBirthDate, PackedDateToText(from.Unsigned(kQbbsBirthDate, 4)));
   return ExitInfoRec::FromBytes(bytes);
 }
 
 platform::Bytes ConvertFromExitInfo(ExitInfoLayout layout, platform::ByteSpan saved, const ExitInfoRec& current) {
   if (layout == ExitInfoLayout::kRemoteAccess200) return platform::Bytes(current.Bytes().begin(), current.Bytes().end());
-  const LayoutSpec& spec = SpecOf(layout);
-  if (saved.size() < spec.size) platform::RaiseRunTimeError(platform::rte::kReadPastEof, "saved EXITINFO record too short");
-  platform::Bytes out(saved.begin(), saved.begin() + static_cast<std::ptrdiff_t>(spec.size));
+  const LayoutMapping& mapping = MappingOf(layout);
+  if (saved.size() < mapping.size) platform::RaiseRunTimeError(platform::rte::kReadPastEof, "saved EXITINFO record too short");
+  platform::Bytes out(saved.begin(), saved.begin() + static_cast<std::ptrdiff_t>(mapping.size));
   const ByteReader from(current.Bytes());
   ByteWriter to(out);
-  for (const FieldMove& move : spec.moves) CopySlot(from, move.current, to, move.old);
-  if (spec.quickBbs) {
+  for (const FieldMove& move : mapping.moves) CopySlot(from, move.current, to, move.old);
+  if (mapping.quickBbs) {
     // Attribute1 went back whole above; bit 6 then follows QbbsBit6Code when it is 1 or 2.
     const std::uint8_t code = current.Get(R::kQbbsBit6Code);
     if (code == 1) out[kQbbsAttribute] &= static_cast<std::uint8_t>(~kQbbsBit6);
     if (code == 2) out[kQbbsAttribute] |= kQbbsBit6;
   }
-  if (spec.packedBirthDate) {
+  if (mapping.packedBirthDate) {
     const std::uint32_t packed = ByteReader(out).Unsigned(kQbbsBirthDate, 4);
     to.SetUnsigned(kQbbsBirthDate, 4, TextToPackedDate(current.Get(R::kBirthDate), packed));
   }
-  if (spec.clearsByte700) out[kQbbs276Cleared] = 0;
+  if (mapping.clearsByte700) out[kQbbs276Cleared] = 0;
   return out;
 }
 
