@@ -1,5 +1,6 @@
 #include "doorkit/strings.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/files.h"
@@ -23,12 +24,14 @@ std::string TrimRight(std::string_view s) {
 std::string Trim(std::string_view s) { return TrimLeft(TrimRight(s)); }
 
 std::string PadRight(std::string_view s, std::size_t n) {
+  n = std::min(n, kMaxString);
   std::string out = Cut(s, n);
   out.resize(n, ' ');
   return out;
 }
 
 std::string PadLeft(std::string_view s, std::size_t n) {
+  n = std::min(n, kMaxString);
   if (s.size() >= n) return Cut(s, n);
   return std::string(n - s.size(), ' ') + std::string(s);
 }
