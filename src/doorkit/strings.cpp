@@ -95,7 +95,7 @@ std::string AddBackslash(std::string_view path) {
   return Cut(out, kMaxString);
 }
 
-bool FileExists(std::string_view name) { return platform::PathExists(Cut(name, 79)); }
+bool FileExists(std::string_view name) { return platform::PatternExists(Cut(name, 79)); }
 
 std::string FlagByteToStr(std::uint8_t value) {
   std::string out(8, '-');

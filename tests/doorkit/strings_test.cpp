@@ -102,6 +102,10 @@ TEST(Strings, FileExistsFindsAnyEntryWhateverItsCase) {
   EXPECT_TRUE(FileExists(dir.Path() + "TELVER.OK"));
   EXPECT_TRUE(FileExists(dir.Path() + "SUB"));
   EXPECT_FALSE(FileExists(dir.Path() + "TELVER.BAD"));
+  // Wildcards match as the DOS directory search does.
+  EXPECT_TRUE(FileExists(dir.Path() + "TELVER.*"));
+  EXPECT_TRUE(FileExists(dir.Path() + "?ELVER.O?"));
+  EXPECT_FALSE(FileExists(dir.Path() + "*.BAD"));
   // Only the first 79 characters of the name count.
   const std::string padded = dir.Path() + "telver.ok";
   ASSERT_LT(padded.size(), 79u);

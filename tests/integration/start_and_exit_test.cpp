@@ -112,7 +112,8 @@ TEST_F(TelverTest, MissingSemaphoreDirectoryEndsWithSixBeforeTheDoorStarts) {
 TEST_F(TelverTest, DebugVariableWritesTheKitsDebugLog) {
   EXPECT_EQ(Start({}, {{"ZQ_DEBUG", "on"}}).exitCode, 5);
   const std::string log = DoorFile("DEBUG01.ZQD");
-  const std::string stamp = " % [0-9]{2}-[0-9]{2}-[0-9]{2}  [0-9]{2}:[0-9]{2}:[0-9]{2}   ";
+  // The kit's lines are marked " % ", those of the drop-file conversion " * ".
+  const std::string stamp = " [%*] [0-9]{2}-[0-9]{2}-[0-9]{2}  [0-9]{2}:[0-9]{2}:[0-9]{2}   ";
   std::vector<std::string> messages;
   std::size_t pos = 0;
   while (pos < log.size()) {
