@@ -44,10 +44,10 @@ exitconv::ExitInfoRec ReadExitInfoNow() {
   const std::string path = Session().DropDir + "exitinfo.bbs";
   if (!FileExists(path)) platform::Halt(kExitInfoMissing);
   platform::DosFile file = platform::DosFile::Open(path, platform::OpenMode::kRead);
-  exitconv::ExitInfoRec record;
-  file.ReadExact(0, record.bytes);
+  platform::Bytes raw(exitconv::ExitInfoRec::kSize);
+  file.ReadExact(0, raw);
   file.Close();
-  return record;
+  return exitconv::ExitInfoRec::FromBytes(raw);
 }
 
 int HexDigit(char c) {

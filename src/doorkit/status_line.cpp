@@ -4,6 +4,7 @@
 
 #include "doorkit/debug_log.h"
 #include "doorkit/local_screen.h"
+#include "doorkit/node_status.h"
 #include "doorkit/output.h"
 #include "doorkit/session.h"
 #include "doorkit/strings.h"
@@ -105,6 +106,8 @@ void SetStatusMode(int n) {
 
 void DrawStatusLine() {
   DoorSession& s = Session();
+  if (s.CheckOnlineMessages) CheckOnlineMessage();
+  CheckRaxit();
   platform::TextScreen& screen = LocalScreen();
   // The cursor is kept off the bar first, so the position put back afterwards is one where the
   // next text cannot overwrite the bar.

@@ -15,58 +15,39 @@
 namespace doorkit {
 namespace {
 
-// The caller's record with a distinct value in every field the codes show.
-class ExitInfoBuilder {
- public:
-  ExitInfoBuilder() {
-    U32(2, 123456);  // total calls of the system
-    Text(507, "Zorro");
-    Text(628, "555-123-4567");
-    Text(644, "555-765-4321");
-    Text(660, "09:41");
-    Text(666, "02-28-93");
-    rec_.bytes[675] = 0x84;  // attribute 1: bits 2 and 7
-    rec_.bytes[676] = 0x01;  // attribute 2: bit 0
-    U32(681, 7001);
-    U16(689, 42);
-    U16(691, 10);
-    U32(693, 3003);
-    U32(697, 17);
-    U32(701, 5);
-    U32(705, 6);
-    U32(709, 700);
-    U32(713, 800);
-    U16(721, static_cast<std::uint16_t>(-4));
-    U16(723, 23);
-    Text(1128, "01-02-92");
-    Text(1137, "07-04-60");
-    Text(1146, "12-31-93");
-    rec_.bytes[1157] = 1;
-    U16(1303, 3);
-  }
-  ExitInfoBuilder& U16(std::size_t at, std::uint16_t v) {
-    rec_.bytes[at] = static_cast<std::uint8_t>(v);
-    rec_.bytes[at + 1] = static_cast<std::uint8_t>(v >> 8);
-    return *this;
-  }
-  ExitInfoBuilder& U32(std::size_t at, std::uint32_t v) {
-    U16(at, static_cast<std::uint16_t>(v));
-    return U16(at + 2, static_cast<std::uint16_t>(v >> 16));
-  }
-  ExitInfoBuilder& Text(std::size_t at, std::string_view s) {
-    rec_.bytes[at] = static_cast<std::uint8_t>(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) rec_.bytes[at + 1 + i] = static_cast<std::uint8_t>(s[i]);
-    return *this;
-  }
-  ExitInfoBuilder& Byte(std::size_t at, std::uint8_t v) {
-    rec_.bytes[at] = v;
-    return *this;
-  }
-  std::string Bytes() const { return std::string(rec_.bytes.begin(), rec_.bytes.end()); }
+using exitconv::ExitInfoRec;
 
- private:
-  exitconv::ExitInfoRec rec_;
-};
+// The caller's record with a distinct value in every field the codes show.
+ExitInfoRec CallerRecord() {
+  ExitInfoRec r;
+  r.Set(ExitInfoRec::kTotalCalls, 123456);
+  r.Set(ExitInfoRec::kUserAlias, "Zorro");
+  r.Set(ExitInfoRec::kDataPhone, "555-123-4567");
+  r.Set(ExitInfoRec::kVoicePhone, "555-765-4321");
+  r.Set(ExitInfoRec::kLastCallTime, "09:41");
+  r.Set(ExitInfoRec::kLastCallDate, "02-28-93");
+  r.Set(ExitInfoRec::kAttribute1, 0x84);  // bits 2 and 7
+  r.Set(ExitInfoRec::kAttribute2, 0x01);  // bit 0
+  r.Set(ExitInfoRec::kCredit, 7001);
+  r.Set(ExitInfoRec::kMsgsPosted, 42);
+  r.Set(ExitInfoRec::kSecurityLevel, 10);
+  r.Set(ExitInfoRec::kLastMsgRead, 3003);
+  r.Set(ExitInfoRec::kCallCount, 17);
+  r.Set(ExitInfoRec::kUploadCount, 5);
+  r.Set(ExitInfoRec::kDownloadCount, 6);
+  r.Set(ExitInfoRec::kUploadKb, 700);
+  r.Set(ExitInfoRec::kDownloadKb, 800);
+  r.Set(ExitInfoRec::kTimeUsed, -4);
+  r.Set(ExitInfoRec::kScreenLength, 23);
+  r.Set(ExitInfoRec::kFirstCallDate, "01-02-92");
+  r.Set(ExitInfoRec::kBirthDate, "07-04-60");
+  r.Set(ExitInfoRec::kSubDate, "12-31-93");
+  r.Set(ExitInfoRec::kDateFormat, 1);
+  r.Set(ExitInfoRec::kPageCount, 3);
+  return r;
+}
+
+std::string FileBytes(const ExitInfoRec& r) { return std::string(r.Bytes().begin(), r.Bytes().end()); }
 
 class ShowFileTest : public testsupport::KitTest {
  protected:
@@ -78,7 +59,7 @@ class ShowFileTest : public testsupport::KitTest {
     session.BaudText = "2400 BAUD";
     session.TimeLeft = 44;
     session.FlagTexts = {"X-------", "-X------", "--X-----", "---X----"};
-    dir.Write("exitinfo.bbs", ExitInfoBuilder().Bytes());
+    dir.Write("exitinfo.bbs", FileBytes(CallerRecord()));
   }
 
   // Shows a file holding the given text and returns what reached the local screen.
@@ -168,19 +149,25 @@ TEST_F(ShowFileTest, ValuesThatDependOnTheRecordAndTheSession) {
   };
   for (const Case& c : cases) {
     session.BaudText = c.baudText;
-    dir.Write("exitinfo.bbs", ExitInfoBuilder().Byte(1157, c.dateFormat).Bytes());
+    ExitInfoRec r = CallerRecord();
+    r.Set(ExitInfoRec::kDateFormat, c.dateFormat);
+    dir.Write("exitinfo.bbs", FileBytes(r));
     EXPECT_EQ(Show("[" + c.code + "]\r\n"), "[" + c.value + "]\r\n") << c.baudText << int{c.dateFormat};
   }
 }
 
 TEST_F(ShowFileTest, RecordIsReadAfreshAtEveryCall) {
   EXPECT_EQ(Show("\x06O\r\n"), "10\r\n");
-  dir.Write("exitinfo.bbs", ExitInfoBuilder().U16(691, 55).Bytes());
+  ExitInfoRec r = CallerRecord();
+  r.Set(ExitInfoRec::kSecurityLevel, 55);
+  dir.Write("exitinfo.bbs", FileBytes(r));
   EXPECT_EQ(Show("\x06O\r\n"), "55\r\n");
 }
 
 TEST_F(ShowFileTest, DamagedLengthByteStaysInsideItsField) {
-  dir.Write("exitinfo.bbs", ExitInfoBuilder().Byte(628, 255).Bytes());
+  std::string bytes = FileBytes(CallerRecord());
+  bytes[ExitInfoRec::kDataPhone.offset] = '\xff';
+  dir.Write("exitinfo.bbs", bytes);
   EXPECT_EQ(Show("\x06" "D\r\n").size(), 15u + 2u);
 }
 
