@@ -22,7 +22,7 @@ struct Label {
   const char* text;
 };
 
-constexpr std::array<Label, 29> kLabels = {{
+constexpr Label kLabels[] = {
     {3, 5, "Full Path to Users.BBS :"},
     {3, 6, "Your City & State Location :"},
     {3, 7, "Use RA Extended Log Format :"},
@@ -52,7 +52,8 @@ constexpr std::array<Label, 29> kLabels = {{
     {40, 20, "Non-Validated User SubDays :"},
     {40, 21, "Validated User SubDays     :"},
     {40, 22, "Long Distance User SubDays :"},
-}};
+    {3, 23, "Validated New ZUZ Flags    :"},
+};
 
 // What a field edits: a field of the working copy, an entry buffer, or one of the flag entries.
 struct FlagEntry {
