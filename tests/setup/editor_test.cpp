@@ -250,6 +250,14 @@ TEST_F(EditorTest, QuitAndSaveWritesOneRecordKeepingReservedBytes) {
   EXPECT_NE(after.st_ino, before.st_ino) << "saved through a new file renamed over the old one";
 }
 
+TEST_F(EditorTest, FileNamedInLowerCaseIsEditedUnderItsOwnName) {
+  dir_.Write("telver.cfg", kZeros);
+  OpenFormAt(6).Type("12").Extended(kF10).Type("eq");
+  Run();
+  EXPECT_FALSE(dir_.Exists("TELVER.CFG"));
+  EXPECT_EQ(dir_.Read("telver.cfg")[225], 12);
+}
+
 TEST_F(EditorTest, SavingNoticeFollowsTheWriteAndDrawsItsBar) {
   WriteConfig({});
   std::optional<platform::TextScreen> barDone;
