@@ -43,7 +43,7 @@ int Editor::Run() {
 void Editor::Load() {
   if (!platform::PathExists(configPath_)) {
     ShowCreatingNotice(console_.Screen());
-    console_.Delay(0);
+    console_.Delay(0);  // on the terminal while the file is made
     config::WriteConfigFile(configPath_, config::CallbackConfig{});
     ClearStatusRow(console_.Screen());
   }

@@ -15,7 +15,7 @@ enum class FrameStyle {
   kShadowed = 9,          // kDoubleOverSingle with a shadow below and to the right
 };
 
-// Line characters of CP437.
+// Block characters of CP437.
 namespace glyph {
 inline constexpr std::uint8_t kLightShade = 177;
 inline constexpr std::uint8_t kFullBlock = 219;
