@@ -4,7 +4,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "config/record_bytes.h"
+#include "exitconv/byte_record.h"
 
 namespace config {
 namespace {
@@ -81,18 +81,16 @@ static_assert(kReservedOffset + kReservedSize == 500);
 }  // namespace
 
 CallbackConfig DecodeCallbackConfig(std::span<const std::uint8_t, kCallbackConfigSize> bytes) {
-  const ByteReader in(bytes);
+  const exitconv::ByteReader in(bytes);
   CallbackConfig config;
   for (const FieldLayout& field : kLayout) {
     std::visit(
         [&](auto member) {
           auto& value = config.*member;
           using T = std::remove_reference_t<decltype(value)>;
-          if constexpr (std::is_same_v<T, bool>) value = in.U8(field.offset) != 0;
-          else if constexpr (std::is_same_v<T, std::uint8_t>) value = in.U8(field.offset);
-          else if constexpr (std::is_same_v<T, std::int16_t>) value = in.I16(field.offset);
-          else if constexpr (std::is_same_v<T, std::uint16_t>) value = in.U16(field.offset);
-          else value = in.CountedString(field.offset, field.capacity);
+          if constexpr (std::is_same_v<T, bool>) value = in.Get(exitconv::NumberField<std::uint8_t>{field.offset}) != 0;
+          else if constexpr (std::is_same_v<T, std::string>) value = in.Get(exitconv::StringField{field.offset, field.capacity});
+          else value = in.Get(exitconv::NumberField<T>{field.offset});
         },
         field.member);
   }
@@ -102,17 +100,15 @@ CallbackConfig DecodeCallbackConfig(std::span<const std::uint8_t, kCallbackConfi
 
 ConfigBytes EncodeCallbackConfig(const CallbackConfig& config) {
   ConfigBytes bytes{};
-  ByteWriter out(bytes);
+  exitconv::ByteWriter out(bytes);
   for (const FieldLayout& field : kLayout) {
     std::visit(
         [&](auto member) {
           const auto& value = config.*member;
           using T = std::remove_cvref_t<decltype(value)>;
-          if constexpr (std::is_same_v<T, bool>) out.U8(field.offset, value ? 1 : 0);
-          else if constexpr (std::is_same_v<T, std::uint8_t>) out.U8(field.offset, value);
-          else if constexpr (std::is_same_v<T, std::int16_t>) out.I16(field.offset, value);
-          else if constexpr (std::is_same_v<T, std::uint16_t>) out.U16(field.offset, value);
-          else out.CountedString(field.offset, field.capacity, value);
+          if constexpr (std::is_same_v<T, bool>) out.Set(exitconv::NumberField<std::uint8_t>{field.offset}, value ? 1 : 0);
+          else if constexpr (std::is_same_v<T, std::string>) out.Set(exitconv::StringField{field.offset, field.capacity}, value);
+          else out.Set(exitconv::NumberField<T>{field.offset}, value);
         },
         field.member);
   }
