@@ -1,0 +1,117 @@
+// The periodic check, the minute countdown and the wait for input.
+#include <poll.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "doorkit/devices.h"
+#include "doorkit/fossil.h"
+#include "doorkit/input.h"
+#include "doorkit/session.h"
+#include "doorkit/status_line.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/local_console.h"
+#include "platform/run_error.h"
+#include "platform/serial_port.h"
+
+namespace doorkit {
+namespace {
+
+constexpr int kCarrierLostExit = 1;
+constexpr int kTimeLimitExit = 2;
+constexpr int kInactivityExit = 3;
+constexpr int kSlotSeconds = 5;
+constexpr char kBel = '\a';
+
+// Call point for the exits of signals that arrived since the last check (Ctrl-Break, a hang-up
+// of the caller's line, a termination request); the signal layer of the process module fills it.
+void EndOnPendingSignal() {}
+
+// Call point for the node-status checks of the 5-second tick: CheckOnlineMessage when
+// CheckOnlineMessages is on, and CheckRaxit (the bulletin board's exit semaphore, exit code 8
+// when its test is on). The door leaves both off; the node-status module provides them.
+void NodeStatusChecks() {}
+
+}  // namespace
+
+void DoorTick() {
+  DoorSession& s = Session();
+  EndOnPendingSignal();
+  const platform::DateTime now = KitClock().Now();
+  const auto slot = static_cast<std::uint16_t>((now.minute * 60 + now.second) / kSlotSeconds);
+  if (slot != s.LastSlotStamp) {
+    s.LastSlotStamp = slot;
+    NodeStatusChecks();
+    if (s.StatusLineOn) DrawStatusLine();
+  }
+  const auto minute = static_cast<std::uint16_t>(now.hour * 60 + now.minute);
+  if (minute != s.LastMinuteStamp) {
+    s.LastMinuteStamp = minute;
+    MinuteTick();
+  }
+  if (!s.LocalMode && !CarrierDetect()) {
+    s.LocalMode = true;  // first, so nothing more goes to the caller
+    platform::Halt(kCarrierLostExit);
+  }
+}
+
+void MinuteTick() {
+  DoorSession& s = Session();
+  AdjustTimeLeft(-1);
+  if (s.StatusLineOn) DrawStatusLine();
+  if (s.TimeLeft < 3) s.OnTimeLow();
+  if (s.TimeLeft < 1) platform::Halt(kTimeLimitExit);
+  if (s.LocalMode || !s.Waiting) return;
+  --s.IdleCount;
+  if (s.IdleCount == 1) ComSendChar(kBel);
+  if (s.IdleCount == 0) {
+    ComSendText({"\a\a\a", 3});
+    KitClock().Sleep(1000);
+    platform::Halt(kInactivityExit);
+  }
+}
+
+void AdjustTimeLeft(int minutes) {
+  constexpr int kMin = std::numeric_limits<std::int16_t>::min();
+  constexpr int kMax = std::numeric_limits<std::int16_t>::max();
+  Session().TimeLeft = static_cast<std::int16_t>(std::clamp(Session().TimeLeft + minutes, kMin, kMax));
+}
+
+void WaitForInput(bool watchLine) {
+  platform::Clock& clock = KitClock();
+  KitConsole().Present();
+  int timeoutMs = 1000 - clock.Now().millisecond;
+  std::vector<pollfd> fds;
+  if (platform::Keyboard* keyboard = KitDevices().keyboard) {
+    if (const int held = keyboard->HeldKeyDelayMs(); held >= 0) timeoutMs = std::min(timeoutMs, held);
+    if (keyboard->PollFd() >= 0) fds.push_back({keyboard->PollFd(), POLLIN, 0});
+  }
+  platform::SerialPort* line = KitDevices().port;
+  bool lineWatched = watchLine && line != nullptr && line->PollFd() >= 0;
+  if (lineWatched) fds.push_back({line->PollFd(), POLLIN, 0});
+  const std::int64_t deadline = clock.SteadyMs() + timeoutMs;
+  for (;;) {
+    if (fds.empty()) {
+      clock.Sleep(std::max(timeoutMs, 1));
+      return;
+    }
+    if (::poll(fds.data(), fds.size(), timeoutMs) <= 0) return;  // the second is over, or a signal
+    // A line whose other side has gone stays readable for good: the carrier watch ends a remote
+    // session at the next tick, and a wait in local mode must not spin on it.
+    if (!lineWatched || !(fds.back().revents & (POLLHUP | POLLERR | POLLNVAL))) return;
+    if (fds.size() > 1 && (fds.front().revents & POLLIN)) return;
+    fds.pop_back();
+    lineWatched = false;
+    timeoutMs = static_cast<int>(std::max<std::int64_t>(0, deadline - clock.SteadyMs()));
+  }
+}
+
+void KitExitHandler() {
+  KitConsole().Write("\x1b[0m");
+  Session().OnExit();
+}
+
+}  // namespace doorkit
