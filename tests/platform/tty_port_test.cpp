@@ -2,7 +2,6 @@
 #include "platform/tty_port.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
@@ -16,49 +15,12 @@
 
 #include "platform/clock.h"
 #include "platform/syscalls.h"
+#include "support/pseudo_terminal.h"
 
 namespace platform {
 namespace {
 
-class PseudoTerminal {
- public:
-  PseudoTerminal() {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-    EXPECT_GE(master_, 0);
-    ::grantpt(master_);
-    ::unlockpt(master_);
-    name_ = ::ptsname(master_);
-    // The other side in raw mode too, so what the port sends arrives unchanged.
-    termios t{};
-    ::tcgetattr(master_, &t);
-    ::cfmakeraw(&t);
-    ::tcsetattr(master_, TCSANOW, &t);
-  }
-  ~PseudoTerminal() { Close(); }
-  const std::string& Name() const { return name_; }
-  void Close() {
-    if (master_ >= 0) ::close(master_);
-    master_ = -1;
-  }
-  void Send(std::string_view bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
-  // What arrives within `ms`.
-  std::string Received(int ms = 200) {
-    std::string out;
-    pollfd entry{master_, POLLIN, 0};
-    while (::poll(&entry, 1, ms) > 0) {
-      char buffer[256];
-      const ssize_t n = ::read(master_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      out.append(buffer, static_cast<std::size_t>(n));
-      ms = 50;
-    }
-    return out;
-  }
-
- private:
-  int master_ = -1;
-  std::string name_;
-};
+using testsupport::PseudoTerminal;
 
 std::span<const std::uint8_t> Bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
