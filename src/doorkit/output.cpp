@@ -31,6 +31,11 @@ std::string WithoutBells(std::string_view text) {
   return out;
 }
 
+// The colour sequence of SetColor, or nothing for a caller without ANSI graphics.
+std::string ColorSequenceIfAnsi(int bg, int fg, bool blink) {
+  return Session().AnsiGraphics == 1 ? ColorSequence(bg, fg, blink) : std::string();
+}
+
 void ClearLocalRows(int top, int bottom) {
   LocalScreen().Fill(top, 1, bottom, platform::TextScreen::kCols, ' ', kClearAttribute);
 }
@@ -48,30 +53,31 @@ std::string ColorSequence(int bg, int fg, bool blink) {
 }
 
 void SetColor(int bg, int fg, bool blink) {
-  if (Session().AnsiGraphics != 1) return;
-  const std::string seq = ColorSequence(bg, fg, blink);
+  const std::string seq = ColorSequenceIfAnsi(bg, fg, blink);
   ComSendText(seq);
   Local(seq);  // whatever Snoop says
 }
 
+// A colour change and the text after it reach the line in one write: nothing runs between them.
 void WriteOut(std::string_view text, std::string_view mode, int bg, int fg, bool blink) {
   DoorSession& s = Session();
   std::string out(text);
   // The first five characters of the mode are compared, so "CrLfX" is not "CrLf".
   if (mode.substr(0, 5) == "CrLf") out += kCrLf;
   DoorTick();
+  std::string colour;
   if (fg != s.CurFg || bg != s.CurBg || blink != s.CurBlink) {
     s.CurFg = static_cast<std::uint8_t>(fg);
     s.CurBg = static_cast<std::uint8_t>(bg);
     s.CurBlink = blink;
     DoorTick();
-    SetColor(bg, fg, blink);
+    colour = ColorSequenceIfAnsi(bg, fg, blink);
   }
   if (s.LocalMode) {
-    Local(out);
+    Local(colour + out);
   } else {
-    ComSendText(out);
-    if (s.Snoop) Local(WithoutBells(out));
+    ComSendText(colour + out);
+    Local(s.Snoop ? colour + WithoutBells(out) : colour);
   }
   DoorTick();
 }
@@ -87,9 +93,10 @@ void WriteText(int bg, int fg, bool blink, std::string_view text) { WriteOut(tex
 // caller receives the two colour sequences but never the text.
 void LocalWrite(int bg, int fg, bool blink, std::string_view text) {
   const DoorSession& s = Session();
-  SetColor(bg, fg, blink);
-  Local(text);
-  SetColor(s.CurBg, s.CurFg, s.CurBlink);
+  const std::string set = ColorSequenceIfAnsi(bg, fg, blink);
+  const std::string back = ColorSequenceIfAnsi(s.CurBg, s.CurFg, s.CurBlink);
+  ComSendText(set + back);
+  Local(set + std::string(text) + back);
 }
 
 void LocalWriteLine(int bg, int fg, bool blink, std::string_view text) {

@@ -1,10 +1,7 @@
 // The periodic check, the minute countdown and the wait for input.
-#include <poll.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <vector>
 
 #include "doorkit/devices.h"
 #include "doorkit/fossil.h"
@@ -12,10 +9,9 @@
 #include "doorkit/session.h"
 #include "doorkit/status_line.h"
 #include "platform/clock.h"
-#include "platform/keyboard.h"
+#include "platform/input_wait.h"
 #include "platform/local_console.h"
 #include "platform/run_error.h"
-#include "platform/serial_port.h"
 
 namespace doorkit {
 namespace {
@@ -83,30 +79,8 @@ void AdjustTimeLeft(int minutes) {
 void WaitForInput(bool watchLine) {
   platform::Clock& clock = KitClock();
   KitConsole().Present();
-  int timeoutMs = 1000 - clock.Now().millisecond;
-  std::vector<pollfd> fds;
-  if (platform::Keyboard* keyboard = KitDevices().keyboard) {
-    if (const int held = keyboard->HeldKeyDelayMs(); held >= 0) timeoutMs = std::min(timeoutMs, held);
-    if (keyboard->PollFd() >= 0) fds.push_back({keyboard->PollFd(), POLLIN, 0});
-  }
-  platform::SerialPort* line = KitDevices().port;
-  bool lineWatched = watchLine && line != nullptr && line->PollFd() >= 0;
-  if (lineWatched) fds.push_back({line->PollFd(), POLLIN, 0});
-  const std::int64_t deadline = clock.SteadyMs() + timeoutMs;
-  for (;;) {
-    if (fds.empty()) {
-      clock.Sleep(std::max(timeoutMs, 1));
-      return;
-    }
-    if (::poll(fds.data(), fds.size(), timeoutMs) <= 0) return;  // the second is over, or a signal
-    // A line whose other side has gone stays readable for good: the carrier watch ends a remote
-    // session at the next tick, and a wait in local mode must not spin on it.
-    if (!lineWatched || !(fds.back().revents & (POLLHUP | POLLERR | POLLNVAL))) return;
-    if (fds.size() > 1 && (fds.front().revents & POLLIN)) return;
-    fds.pop_back();
-    lineWatched = false;
-    timeoutMs = static_cast<int>(std::max<std::int64_t>(0, deadline - clock.SteadyMs()));
-  }
+  const int toNextSecond = 1000 - clock.Now().millisecond;
+  platform::WaitForInput(clock, KitDevices().keyboard, watchLine ? KitDevices().port : nullptr, toNextSecond);
 }
 
 void KitExitHandler() {

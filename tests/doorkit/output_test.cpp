@@ -44,7 +44,7 @@ TEST_F(OutputTest, OneColourSequencePerColourChangeAndOneTransmissionPerText) {
   WriteText(0, 14, false, "Hello, ");
   WriteText(0, 14, false, "caller");
   EXPECT_EQ(port.Sent(), "\x1b[0;1;33;40mHello, caller");
-  EXPECT_EQ(port.TransmitCalls(), 3);  // the colour, then each text in one write
+  EXPECT_EQ(port.TransmitCalls(), 2);  // each text one write, the colour change with the first
   EXPECT_EQ(session.CurFg, 14);
   EXPECT_EQ(console.Screen().At(1, 1).attr, 0x0E);
 }
