@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/curses_renderer.h"
 #include "platform/local_console.h"
+#include "platform/process.h"
 #include "platform/terminal_keyboard.h"
 
 namespace doorkit {
@@ -43,10 +44,12 @@ void StartTerminal() {
   devices.clock = &programClock;
   devices.console = terminal->console.get();
   devices.keyboard = terminal->keyboard.get();
+  platform::SetShellHandoff({SuspendTerminal, ResumeTerminal});
 }
 
 void StopTerminal() {
   if (!terminal) return;
+  platform::SetShellHandoff({});
   terminal->console->Present();
   Devices& devices = KitDevices();
   devices.console = nullptr;
@@ -58,7 +61,7 @@ void StopTerminal() {
 void SuspendTerminal() {
   if (!terminal) return;
   terminal->console->Present();
-  if (terminal->drawn != nullptr) terminal->drawn->Renderer().Suspend();
+  if (terminal->drawn != nullptr) terminal->drawn->Renderer().Suspend(terminal->console->Screen());
   terminal->keyboard->Suspend();
 }
 

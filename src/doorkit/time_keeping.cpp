@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "doorkit/devices.h"
 #include "doorkit/fossil.h"
@@ -12,6 +13,7 @@
 #include "platform/input_wait.h"
 #include "platform/local_console.h"
 #include "platform/run_error.h"
+#include "platform/signals.h"
 
 namespace doorkit {
 namespace {
@@ -22,9 +24,13 @@ constexpr int kInactivityExit = 3;
 constexpr int kSlotSeconds = 5;
 constexpr char kBel = '\a';
 
-// Call point for the exits of signals that arrived since the last check (Ctrl-Break, a hang-up
-// of the caller's line, a termination request); the signal layer of the process module fills it.
-void EndOnPendingSignal() {}
+// Ctrl-Break, a hang-up of the caller's line or a termination request since the last check.
+void EndOnPendingSignal() {
+  const std::optional<int> code = platform::PendingSignalExit();
+  if (!code) return;
+  if (*code == platform::kSignalHangUpExit) Session().LocalMode = true;  // as for a lost carrier
+  platform::Halt(*code);
+}
 
 // Call point for the node-status checks of the 5-second tick: CheckOnlineMessage when
 // CheckOnlineMessages is on, and CheckRaxit (the bulletin board's exit semaphore, exit code 8

@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/ansi_interpreter.h"
 #include "platform/cp437.h"
@@ -28,6 +29,19 @@ constexpr int kColourPairs16 = 8 * 16;  // every background with every foregroun
 void UseUtf8CharacterType() {
   std::setlocale(LC_CTYPE, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
 }
 
 int CursesColour(int pc) { return AnsiColorFromPc(pc & 7) + ((pc & 8) ? 8 : 0); }
@@ -112,10 +126,21 @@ void CursesRenderer::Bell() {
   if (!suspended_) beep();
 }
 
-void CursesRenderer::Suspend() {
+void CursesRenderer::Suspend(const TextScreen& shown) {
   if (suspended_) return;
   endwin();
   suspended_ = true;
+  const char* leaveAlternateScreen = tigetstr("rmcup");
+  if (leaveAlternateScreen == nullptr || leaveAlternateScreen == reinterpret_cast<char*>(-1)) return;
+  std::string text;
+  for (int row = 1; row <= shown.CursorRow(); ++row) {
+    std::string line = shown.RowText(row);
+    line.erase(line.find_last_not_of(' ') + 1);
+    for (char c : line) AppendUtf8(text, Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+    text += "\r\n";
+  }
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
 }
 
 void CursesRenderer::Resume() {

@@ -26,7 +26,9 @@ class CursesRenderer {
   void Draw(const TextScreen& screen);
   void Bell();
   // Gives the terminal back (for a shell) and takes it again; the next Draw repaints everything.
-  void Suspend();
+  // A terminal that drew on its alternate screen gets the text of `shown` printed on its own
+  // screen, so what the program wrote last (the shell's instructions) stays in sight.
+  void Suspend(const TextScreen& shown);
   void Resume();
 
   bool HasColour() const { return colour_; }

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/serial_port.h"
+#include "platform/signals.h"
 
 namespace platform {
 
@@ -19,6 +20,8 @@ void WaitForInput(Clock& clock, Keyboard* keyboard, SerialPort* line, int timeou
     if (keyboard->PollFd() >= 0) fds.push_back({keyboard->PollFd(), POLLIN, 0});
   }
   bool lineWatched = line != nullptr && line->PollFd() >= 0;
+  // A signal ends a wait on real devices at once (the fakes' waits are instant anyway).
+  if ((!fds.empty() || lineWatched) && SignalWakeFd() >= 0) fds.insert(fds.begin(), {SignalWakeFd(), POLLIN, 0});
   if (lineWatched) fds.push_back({line->PollFd(), POLLIN, 0});
   const std::int64_t deadline = clock.SteadyMs() + timeoutMs;
   for (;;) {
@@ -30,7 +33,7 @@ void WaitForInput(Clock& clock, Keyboard* keyboard, SerialPort* line, int timeou
     // A line whose other side has gone stays readable for good: its carrier watch reports it,
     // and the rest of this wait goes on without it.
     if (!lineWatched || !(fds.back().revents & (POLLHUP | POLLERR | POLLNVAL))) return;
-    if (fds.size() > 1 && (fds.front().revents & POLLIN)) return;
+    if (std::any_of(fds.begin(), fds.end() - 1, [](const pollfd& p) { return (p.revents & POLLIN) != 0; })) return;
     fds.pop_back();
     lineWatched = false;
     timeoutMs = static_cast<int>(std::max<std::int64_t>(0, deadline - clock.SteadyMs()));
