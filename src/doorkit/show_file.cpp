@@ -60,8 +60,7 @@ int HexDigit(char c) {
 // watches, with the cursor kept off the status line after every character.
 void SendPiece(std::string_view piece) {
   const DoorSession& s = Session();
-  if (!s.LocalMode)
-    for (char c : piece) ComSendChar(static_cast<std::uint8_t>(c));
+  if (!s.LocalMode) ComSendText(piece);
   if (!s.Snoop) return;
   if (!s.StatusLineOn) {
     KitConsole().Write(piece);

@@ -3,11 +3,12 @@
 #include <string>
 
 #include "doorkit/debug_log.h"
-#include "doorkit/local_screen.h"
+#include "doorkit/devices.h"
 #include "doorkit/node_status.h"
 #include "doorkit/output.h"
 #include "doorkit/session.h"
 #include "doorkit/strings.h"
+#include "platform/local_console.h"
 #include "platform/text_screen.h"
 
 namespace doorkit {
@@ -47,6 +48,9 @@ struct CursorKeeper {
 };
 
 bool CursorOnBar(const platform::TextScreen& screen) { return screen.CursorRow() >= kTopRow; }
+
+// The bar is written straight into the local screen, past the console's byte stream.
+platform::TextScreen& LocalScreen() { return KitConsole().Screen(); }
 
 }  // namespace
 
@@ -98,8 +102,11 @@ void SetStatusMode(int n) {
   if (n == kNoBarMode) {
     s.StatusLineOn = false;
     platform::TextScreen& screen = LocalScreen();
-    const CursorKeeper keep(screen);
-    screen.Fill(kTopRow, 1, kBottomRow, platform::TextScreen::kCols, ' ', kClearedAttribute);
+    {
+      const CursorKeeper keep(screen);
+      screen.Fill(kTopRow, 1, kBottomRow, platform::TextScreen::kCols, ' ', kClearedAttribute);
+    }
+    KitConsole().Present();
   }
   if (s.StatusLineOn) DrawStatusLine();
 }
@@ -112,15 +119,18 @@ void DrawStatusLine() {
   // The cursor is kept off the bar first, so the position put back afterwards is one where the
   // next text cannot overwrite the bar.
   if (CursorOnBar(screen)) ProtectStatusLine();
-  const CursorKeeper keep(screen);
-
-  screen.Fill(kTopRow, 1, kBottomRow, platform::TextScreen::kCols, ' ', kBarAttribute);
-  const StatusValues values = PrepareStatusValues(s);
-  RebuildLayout3(s);
-  const auto clock = [] { return LeftStr(TimeStr(), 5); };
-  const std::size_t layout = s.StatusMode - 1u;
-  screen.WriteAt(kTopRow, kTextColumn, ReplaceStatusCodes(s.StatusTop[layout], values, clock), kBarAttribute);
-  screen.WriteAt(kBottomRow, kTextColumn, ReplaceStatusCodes(s.StatusBottom[layout], values, clock), kBarAttribute);
+  {
+    const CursorKeeper keep(screen);
+    screen.Fill(kTopRow, 1, kBottomRow, platform::TextScreen::kCols, ' ', kBarAttribute);
+    const StatusValues values = PrepareStatusValues(s);
+    RebuildLayout3(s);
+    const auto clock = [] { return LeftStr(TimeStr(), 5); };
+    const std::size_t layout = s.StatusMode - 1u;
+    screen.WriteAt(kTopRow, kTextColumn, ReplaceStatusCodes(s.StatusTop[layout], values, clock), kBarAttribute);
+    screen.WriteAt(kBottomRow, kTextColumn, ReplaceStatusCodes(s.StatusBottom[layout], values, clock),
+                   kBarAttribute);
+  }
+  KitConsole().Present();
 }
 
 }  // namespace doorkit

@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <string>
 
+#include "doorkit/input.h"
 #include "doorkit/session.h"
 #include "doorkit/strings.h"
 #include "exitconv/exit_info_rec.h"
 #include "platform/run_error.h"
-#include "support/kit_fixture.h"
+#include "platform/text_screen.h"
+#include "support/terminal_fixture.h"
 
 namespace doorkit {
 namespace {
@@ -49,9 +51,12 @@ ExitInfoRec CallerRecord() {
 
 std::string FileBytes(const ExitInfoRec& r) { return std::string(r.Bytes().begin(), r.Bytes().end()); }
 
-class ShowFileTest : public testsupport::KitTest {
+// A remote caller with ANSI graphics; what reaches the line and the local screen is recorded.
+class ShowFileTest : public testsupport::TerminalTest {
  protected:
   ShowFileTest() {
+    GoRemote();
+    DoorTick();  // the first tick counts a minute; later ones in the same minute do not
     session.DropDir = dir.Path();
     session.CallerName = "JOHN DOE";
     session.CallerFirstName = "JOHN";
@@ -62,32 +67,82 @@ class ShowFileTest : public testsupport::KitTest {
     dir.Write("exitinfo.bbs", FileBytes(CallerRecord()));
   }
 
-  // Shows a file holding the given text and returns what reached the local screen.
+  // Shows a file holding the given text and returns what reached the caller; the local byte
+  // stream is left in console.text.
   std::string Show(std::string_view text, int textColor = 0, int pauseMode = 0, int promptColor = 0) {
     dir.Write("SHOWN.TXT", text);
     console.text.clear();
+    port.ClearSent();
     ShowFile(textColor, pauseMode, promptColor, "shown.txt", dir.Path());
-    return console.text;
+    return port.Sent();
+  }
+
+  // Lines "line 1" .. "line n", each with CR LF.
+  static std::string NumberedLines(int n) {
+    std::string text;
+    for (int i = 1; i <= n; ++i) text += "line " + std::to_string(i) + "\r\n";
+    return text;
+  }
+
+  static int Count(std::string_view text, std::string_view what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++n;
+    return n;
   }
 };
 
 TEST_F(ShowFileTest, ControlCharactersOfALine) {
   struct Case {
-    std::string line, shown;
+    std::string line;
+    std::uint8_t ansi;
+    std::string sent;   // to the caller
+    std::string local;  // to the local screen
   };
   const Case cases[] = {
-      {"plain", "plain\r\n"},
-      {"A\x02" "B\x03" "C", "ABC\r\n"},
-      {"\x04paging\x05", "paging\r\n"},
-      {"bell\x07", "bell\x07\r\n"},
-      {"\x1b[1;31mred", "\x1b[1;31mred\r\n"},
-      {"\x1b[2Jclear", "clear\r\n"},
-      {"\x1b[2jlower", "lower\r\n"},
-      {"x\x1b[2", "x\x1b[2\r\n"},
-      {"\x1b", "\x1b\r\n"},
-      {"\x0c" "ff", "ff\r\n"},
+      {"plain", 1, "plain\r\n", "plain\r\n"},
+      {"A\x02" "B\x03" "C", 1, "ABC\r\n", "ABC\r\n"},
+      {"\x04paging\x05", 1, "paging\r\n", "paging\r\n"},
+      // The bell is not filtered from the local copy here.
+      {"bell\x07", 1, "bell\x07\r\n", "bell\x07\r\n"},
+      {"\x1b[1;31mred", 1, "\x1b[1;31mred\r\n", "\x1b[1;31mred\r\n"},
+      {"x\x1b[2", 1, "x\x1b[2\r\n", "x\x1b[2\r\n"},
+      {"\x1b", 1, "\x1b\r\n", "\x1b\r\n"},
+      // ESC [2J runs the kit's clear: the sequence for ANSI callers, a form feed for the others.
+      {"\x1b[2Jclear", 1, "\x1b[2Jclear\r\n", "\x1b[2Jclear\r\n"},
+      {"\x1b[2jlower", 1, "\x1b[2Jlower\r\n", "\x1b[2Jlower\r\n"},
+      {"\x1b[2Jclear", 0, "\fclear\r\n", "clear\r\n"},
+      {"\x0c" "ff", 1, "\x1b[2Jff\r\n", "\x1b[2Jff\r\n"},
+      {"\x0c" "ff", 0, "\fff\r\n", "ff\r\n"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Show(c.line + "\r\n"), c.shown) << c.line;
+  for (const Case& c : cases) {
+    session.AnsiGraphics = c.ansi;
+    EXPECT_EQ(Show(c.line + "\r\n"), c.sent) << c.line;
+    EXPECT_EQ(console.text, c.local) << c.line;
+  }
+}
+
+TEST_F(ShowFileTest, ClearingLeavesTheTextAtTheTopOfTheLocalScreen) {
+  Show("old\r\n\x0cnew\r\n");
+  EXPECT_EQ(ScreenRow(1), "new");
+  EXPECT_EQ(ScreenRow(2), "");
+}
+
+TEST_F(ShowFileTest, SnoopOffKeepsTheTextFromTheLocalScreen) {
+  session.Snoop = false;
+  EXPECT_EQ(Show("secret\r\n\r\n"), "secret\r\n\r\n");
+  EXPECT_EQ(console.text, "");
+}
+
+TEST_F(ShowFileTest, LocalSessionShowsTheTextOnlyLocally) {
+  session.LocalMode = true;
+  EXPECT_EQ(Show("here\r\n"), "");
+  EXPECT_EQ(console.text, "here\r\n");
+}
+
+TEST_F(ShowFileTest, WaitForEnterCodeTakesKeysUntilCr) {
+  port.Type("ab\r");
+  EXPECT_EQ(Show("one\x01two\r\n"), "onetwo\r\n");
+  EXPECT_FALSE(port.Status().dataReady);
 }
 
 TEST_F(ShowFileTest, WaitCodeWaitsTwoSecondsAndSendsNothing) {
@@ -117,6 +172,7 @@ TEST_F(ShowFileTest, UserValues) {
 
 TEST_F(ShowFileTest, SystemValues) {
   session.CallerFirstName = "jOHN";
+  session.AnsiGraphics = 0;
   struct Case {
     char letter;
     std::string value;
@@ -176,17 +232,31 @@ TEST_F(ShowFileTest, ColourCodeSetsTheRememberedColour) {
     std::string code;
     int bg, fg;
     bool blink;
+    std::string sequence;
+    std::uint8_t attr;  // of the text after it on the local screen
   };
   const Case cases[] = {
-      {"1E", 1, 14, false}, {"9F", 1, 15, true}, {"07", 0, 7, false}, {"F0", 7, 0, true},
+      {"1E", 1, 14, false, "\x1b[0;1;33;44m", 0x1E},
+      {"9F", 1, 15, true, "\x1b[1;5;37;44m", 0x9F},
+      {"07", 0, 7, false, "\x1b[0;0;37;40m", 0x07},
+      {"F0", 7, 0, true, "\x1b[0;5;30;47m", 0xF0},
   };
   for (const Case& c : cases) {
     session.CurBg = 0, session.CurFg = 15, session.CurBlink = false;
-    EXPECT_EQ(Show("a\x0b[" + c.code + "b\r\n"), "ab\r\n") << c.code;
+    EXPECT_EQ(Show("a\x0b[" + c.code + "b\r\n"), "a" + c.sequence + "b\r\n") << c.code;
     EXPECT_EQ(session.CurBg, c.bg) << c.code;
     EXPECT_EQ(session.CurFg, c.fg) << c.code;
     EXPECT_EQ(session.CurBlink, c.blink) << c.code;
+    const int row = console.Screen().CursorRow() - 1;
+    EXPECT_EQ(console.Screen().At(row, 2).ch, 'b') << c.code;
+    EXPECT_EQ(console.Screen().At(row, 2).attr, c.attr) << c.code;
   }
+}
+
+TEST_F(ShowFileTest, ColourCodeSendsNothingToACallerWithoutAnsi) {
+  session.AnsiGraphics = 0;
+  EXPECT_EQ(Show("a\x0b[1Eb\r\n"), "ab\r\n");
+  EXPECT_EQ(session.CurFg, 14);
 }
 
 TEST_F(ShowFileTest, PromptTextCodes) {
@@ -214,6 +284,7 @@ TEST_F(ShowFileTest, CodesCutByTheEndOfTheLineAreDropped) {
   for (const Case& c : cases) {
     session.CurBg = 0, session.CurFg = 15, session.CurBlink = false;
     EXPECT_EQ(Show(c.line + "\r\nnext\r\n"), c.shown + "\r\nnext\r\n") << c.line;
+    EXPECT_EQ(console.text, c.shown + "\r\nnext\r\n") << c.line;
     EXPECT_EQ(session.CurFg, 15) << c.line;
     EXPECT_EQ(session.CurBg, 0) << c.line;
   }
@@ -251,34 +322,36 @@ TEST_F(ShowFileTest, AnsiOrPlainFileByTheCallersGraphics) {
   };
   for (const Case& c : {Case{1, "ansi\r\n"}, Case{0, "plain\r\n"}}) {
     session.AnsiGraphics = c.ansi;
-    console.text.clear();
+    port.ClearSent();
     ShowFile(0, 0, 0, "UINFO", dir.Path());
-    EXPECT_EQ(console.text, c.shown) << int{c.ansi};
+    EXPECT_EQ(port.Sent(), c.shown) << int{c.ansi};
   }
 }
 
 TEST_F(ShowFileTest, NameWithADotIsUsedAsGivenWhateverItsCase) {
   dir.Write("telsysop.txt", "sysop\r\n");
-  session.AnsiGraphics = 1;
+  port.ClearSent();
   ShowFile(0, 0, 0, "telsysop.txt", dir.Path());
-  EXPECT_EQ(console.text, "sysop\r\n");
+  EXPECT_EQ(port.Sent(), "sysop\r\n");
 }
 
-TEST_F(ShowFileTest, MissingFileIsReportedWithItsUpperCasePath) {
+TEST_F(ShowFileTest, MissingFileIsReportedInBlueAndMagenta) {
+  port.ClearSent();
   ShowFile(0, 0, 0, "nothere", dir.Path());
-  EXPECT_EQ(console.text, "ShowFile Error: missing file: " + UpperStr(dir.Path()) + "NOTHERE.ASC\r\n");
+  const std::string path = UpperStr(dir.Path()) + "NOTHERE.ASC";
+  EXPECT_EQ(port.Sent(), "\x1b[0;0;34;40mShowFile Error: missing file: \x1b[0;0;35;40m" + path + "\r\n");
+  const platform::TextScreen& screen = console.Screen();
+  EXPECT_EQ(screen.At(1, 1).attr, 0x01);
+  EXPECT_EQ(screen.At(1, 31).ch, path[0]);
+  EXPECT_EQ(screen.At(1, 31).attr, 0x05);
 }
 
 TEST_F(ShowFileTest, MissingDropFileEndsTheProgramWithCodeFive) {
   std::remove(dir.File("exitinfo.bbs").c_str());
   dir.Write("SHOWN.TXT", "text\r\n");
-  try {
-    ShowFile(0, 0, 0, "shown.txt", dir.Path());
-    FAIL() << "no end";
-  } catch (const platform::ProgramEnd& end) {
-    EXPECT_EQ(end.code, 5);
-  }
-  EXPECT_EQ(console.text, "");
+  port.ClearSent();
+  EXPECT_EQ(ExitCodeOf([&] { ShowFile(0, 0, 0, "shown.txt", dir.Path()); }), 5);
+  EXPECT_EQ(port.Sent(), "");
 }
 
 TEST_F(ShowFileTest, ShortDropFileIsARunTimeError) {
@@ -290,6 +363,82 @@ TEST_F(ShowFileTest, ShortDropFileIsARunTimeError) {
   } catch (const platform::RunTimeError& e) {
     EXPECT_EQ(e.Code(), 100);
   }
+}
+
+TEST_F(ShowFileTest, TextColourIsSetAtTheStartAndAnAnsiFileGetsNone) {
+  EXPECT_EQ(Show("x\r\n", 14), "\x1b[0;1;33;40mx\r\n");
+  dir.Write("ART.ANS", "y\r\n");
+  port.ClearSent();
+  ShowFile(14, 2, 12, "art", dir.Path());
+  EXPECT_EQ(port.Sent(), "y\r\n");
+}
+
+TEST_F(ShowFileTest, MorePromptAfterEveryPageUntilTheCallerSaysNo) {
+  port.Type("\rx?n");  // Enter goes on; other keys wait for Y or N
+  const std::string sent = Show(NumberedLines(60), 0, 2, 14);
+  const std::string yellow = "\x1b[0;1;33;40m";
+  std::string erase;
+  for (int i = 0; i < 12; ++i) erase += "\b \b";
+  // The prompt's colour is set, then written with the prompt (once more the first time, when the
+  // remembered colour still differs); the 12 characters of the prompt are erased.
+  const std::string expected = NumberedLines(24) + yellow + yellow + "More? (Y,n) " + erase +
+                               NumberedLines(48).substr(NumberedLines(24).size()) + yellow + "More? (Y,n) " + erase;
+  EXPECT_EQ(sent, expected);
+  EXPECT_EQ(Count(sent, "line 49"), 0);
+}
+
+TEST_F(ShowFileTest, PauseLineWaitsForAnyKeyAndRestoresTheTextColour) {
+  port.Type("q");
+  const std::string sent = Show(NumberedLines(26), 7, 1, 12);
+  EXPECT_EQ(Count(sent, "---PAUSED---"), 1);
+  EXPECT_NE(sent.find(NumberedLines(24) + "\x1b[0;1;31;40m"), std::string::npos);
+  // After the prompt: the prompt erased, the text colour set again, and the rest of the file.
+  EXPECT_NE(sent.find("\b \b\x1b[0;0;37;40mline 25\r\nline 26\r\n"), std::string::npos);
+  EXPECT_FALSE(port.Status().dataReady);
+}
+
+TEST_F(ShowFileTest, PagingNeedsAPromptColourAndThePagingSwitch) {
+  struct Case {
+    std::string head;  // put in front of the first line
+    int pauseMode, promptColor, pageLength;
+    int prompts;
+  };
+  const Case cases[] = {
+      {"", 2, 0, 24, 0},        // no prompt colour: never
+      {"\x05", 2, 14, 24, 0},  // paging switched off
+      {"\x05\x04", 2, 14, 24, 1},
+      {"", 2, 14, 10, 2},       // the caller's page length
+      {"", 0, 14, 24, 0},
+      {"", 3, 14, 24, 0},       // out of range: none
+  };
+  for (const Case& c : cases) {
+    session.PageLength = static_cast<std::uint8_t>(c.pageLength);
+    port.Type("yyy");
+    const std::string sent = Show(c.head + NumberedLines(25), 0, c.pauseMode, c.promptColor);
+    EXPECT_EQ(Count(sent, "More? (Y,n) "), c.prompts) << c.pauseMode << "/" << c.promptColor << "/" << c.pageLength;
+    while (port.Status().dataReady) port.Receive();
+  }
+}
+
+TEST_F(ShowFileTest, EmptyLinesCountButNeverPause) {
+  session.PageLength = 2;
+  port.Type("y");
+  // Line 2 is empty, so the first check that finds the page full comes after line 3.
+  const std::string sent = Show("a\r\n\r\nb\r\nc\r\n", 0, 2, 14);
+  const std::string yellow = "\x1b[0;1;33;40m";
+  EXPECT_EQ(sent.substr(0, 8 + 2 * yellow.size() + 5), "a\r\n\r\nb\r\n" + yellow + yellow + "More?");
+  EXPECT_EQ(Count(sent, "More?"), 1);
+}
+
+TEST_F(ShowFileTest, StatusLineSurvivesAFileThatRunsOffTheScreen) {
+  session.StatusLineOn = true;
+  session.StatusMode = 2;
+  session.StatusTop[1] = "BBS Name:   Test";
+  Show(NumberedLines(40));
+  EXPECT_EQ(ScreenRow(24), " BBS Name:   Test");
+  EXPECT_EQ(console.Screen().At(25, 1).attr, 0x70);
+  EXPECT_EQ(ScreenRow(22), "line 40");
+  EXPECT_EQ(console.Screen().CursorRow(), 23);
 }
 
 }  // namespace

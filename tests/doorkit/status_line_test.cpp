@@ -4,18 +4,18 @@
 
 #include <string>
 
-#include "doorkit/local_screen.h"
+#include "doorkit/input.h"
 #include "doorkit/session.h"
 #include "platform/text_screen.h"
-#include "support/kit_fixture.h"
+#include "platform/keyboard.h"
+#include "support/terminal_fixture.h"
 
 namespace doorkit {
 namespace {
 
-class StatusLineTest : public testsupport::KitTest {
+class StatusLineTest : public testsupport::TerminalTest {
  protected:
-  StatusLineTest() : screen(LocalScreen()) {
-    screen = platform::TextScreen{};
+  StatusLineTest() : screen(console.Screen()) {
     session.CallerName = "JOHN DOE";
     session.CallerLocation = "SPRINGFIELD, IL";
     session.BaudText = "2400 BAUD";
@@ -203,6 +203,72 @@ TEST_F(StatusLineTest, ModesOutsideTheLayoutsAreIgnored) {
     EXPECT_EQ(session.StatusMode, 2) << n;
     EXPECT_TRUE(session.StatusLineOn) << n;
   }
+}
+
+TEST_F(StatusLineTest, CursorOnTheBarIsMovedOffItBeforeThePaint) {
+  SetupStatusLines();
+  screen.WriteAt(23, 1, "bottom text", 0x07);
+  screen.SetCursor(25, 7);
+  SetStatusMode(2);
+  EXPECT_EQ(screen.CursorRow(), 23);
+  EXPECT_EQ(screen.CursorCol(), 7);
+  EXPECT_EQ(ScreenRow(22), "bottom text");
+  EXPECT_EQ(BarText(24).substr(0, 12), "BBS Name:   ");
+}
+
+TEST_F(StatusLineTest, FunctionKeysChooseTheLayoutAndNeverReachTheInput) {
+  SetupStatusLines();
+  SetStatusMode(1);
+  keyboard.PressExtended(platform::scan::kF1 + 3);  // F4: a layout the kit leaves empty
+  keyboard.Type("a");
+  EXPECT_EQ(GetKey(), 'a');
+  EXPECT_EQ(session.StatusMode, 4);
+  EXPECT_EQ(screen.RowText(24), std::string(80, ' '));
+  EXPECT_EQ(screen.At(24, 1).attr, 0x70);
+
+  keyboard.PressExtended(platform::scan::kF10);
+  keyboard.Type("b");
+  EXPECT_EQ(GetKey(), 'b');
+  EXPECT_FALSE(session.StatusLineOn);
+  EXPECT_EQ(screen.At(24, 1).attr, 0x07);
+  EXPECT_EQ(screen.At(25, 80).attr, 0x07);
+
+  keyboard.PressExtended(platform::scan::kF1 + 1);  // F2 brings it back
+  keyboard.Type("c");
+  EXPECT_EQ(GetKey(), 'c');
+  EXPECT_TRUE(session.StatusLineOn);
+  EXPECT_EQ(BarText(25).substr(0, 20), "Sysop Name: Mary Roe");
+}
+
+TEST_F(StatusLineTest, BarIsRepaintedEveryFiveSecondsWhileTheDoorWaits) {
+  session.TimeLeft = 60;
+  GoRemote();
+  SetStatusMode(3);
+  clock.Set({1993, 3, 16, 14, 5, 58});
+  DoorTick();
+  EXPECT_EQ(BarText(24).substr(55, 5), "14:05");
+  struct Case {
+    std::int64_t waitMs;
+    std::string shown;
+  };
+  // Keys that come 4 and 70 seconds into a wait: the clock on the bar has moved on by then.
+  for (const Case& c : {Case{4'000, "14:06"}, Case{70'000, "14:07"}}) {
+    screen.WriteAt(24, 57, "--:--", 0x70);
+    port.TypeAt(clock.SteadyMs() + c.waitMs, "k");
+    EXPECT_EQ(GetKey(), 'k');
+    EXPECT_EQ(BarText(24).substr(55, 5), c.shown) << c.waitMs;
+  }
+}
+
+TEST_F(StatusLineTest, SwitchedOffBarIsNotRepaintedByTheTicks) {
+  SetStatusMode(3);
+  SetStatusMode(10);
+  for (int i = 0; i < 3; ++i) {
+    clock.Advance(5'000);
+    DoorTick();
+  }
+  EXPECT_EQ(screen.RowText(24), std::string(80, ' '));
+  EXPECT_EQ(screen.At(24, 1).attr, 0x07);
 }
 
 }  // namespace
