@@ -79,18 +79,25 @@ class AppendedFile {
   std::int64_t oldSize_;
 };
 
-// The message text: lines 0..last, each as its 80-character field holds it, in 255-character
-// records. The last record holds the rest, so a text of 255 characters is one record.
-std::vector<std::uint8_t> TextRecords(std::int16_t last, std::size_t& blocks) {
+// The message text: lines 0..last, each as its 80-character field holds it.
+std::string MessageText(std::int16_t last) {
   std::string text;
   for (int i = 0; i <= std::min<int>(last, kMsgLineCount - 1); ++i)
     text += Cut(lines[static_cast<std::size_t>(i)], kMsgLineMax);
-  blocks = (text.size() + MsgTxtRecord::kTextMax - 1) / MsgTxtRecord::kTextMax;
+  return text;
+}
+
+// The text in 255-character records; the last holds the rest, so 255 characters are one record.
+std::size_t TextBlockCount(std::string_view text) {
+  return (text.size() + MsgTxtRecord::kTextMax - 1) / MsgTxtRecord::kTextMax;
+}
+
+std::vector<std::uint8_t> TextRecords(std::string_view text) {
   std::vector<std::uint8_t> out;
-  out.reserve(blocks * MsgTxtRecord::kSize);
+  out.reserve(TextBlockCount(text) * MsgTxtRecord::kSize);
   for (std::size_t start = 0; start < text.size(); start += MsgTxtRecord::kTextMax) {
     DebugLog("Writing Text");
-    const MsgTxtRecord record(std::string_view(text).substr(start, MsgTxtRecord::kTextMax));
+    const MsgTxtRecord record(text.substr(start, MsgTxtRecord::kTextMax));
     out.insert(out.end(), record.Bytes().begin(), record.Bytes().end());
   }
   return out;
@@ -155,13 +162,14 @@ std::int16_t WriteMessage(DosFile& infoFile, OpenBase& base, std::int16_t last) 
   DebugLog("Read MsgHdr");
   DebugLog("Seek MsgTxt");
   DebugLog("Gather and write message text");
-  std::size_t blocks = 0;
-  const std::vector<std::uint8_t> text = TextRecords(last, blocks);
+  const std::string text = MessageText(last);
+  const std::size_t blocks = TextBlockCount(text);
   const std::int64_t startBlock = base.txt.Records();
   if (startBlock + static_cast<std::int64_t>(std::max<std::size_t>(blocks, 1)) > kTextBlockLimit) {
     DebugLog("Message Base Full");
     return post::kBaseFull;
   }
+  const std::vector<std::uint8_t> textRecords = TextRecords(text);
 
   MsgHdrRecord written = header;
   written.SetMsgNum(msgNum);
@@ -169,7 +177,7 @@ std::int16_t WriteMessage(DosFile& infoFile, OpenBase& base, std::int16_t last) 
   written.SetNumBlocks(static_cast<std::uint16_t>(blocks));
   bool countersTouched = false;
   try {
-    base.txt.Append(text);
+    base.txt.Append(textRecords);
     DebugLog("Seek HDR");
     DebugLog("Write HDR");
     base.hdr.Append(written.Bytes());
