@@ -1,4 +1,4 @@
-// Stand-in until the configuration copy, the upgrade operations and the shared append land.
+// Stand-in until the configuration copy and the shared append land.
 #include "door/notice_inputs.h"
 
 #include "platform/files.h"
@@ -9,8 +9,6 @@ NoticeSettings& Settings() {
   static NoticeSettings settings;
   return settings;
 }
-
-void SetSubDays(std::int16_t) {}
 
 void AppendShared(std::string_view name, std::string_view line) {
   platform::DosFile file = platform::DosFile::Open(name, platform::OpenMode::kAppendOrCreate);

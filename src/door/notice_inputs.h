@@ -1,6 +1,6 @@
 #pragma once
-// Stand-in until the door's configuration copy, the upgrade operations and the shared-file append
-// land: the few calls the notices make into them, declared as those modules will offer them.
+// Stand-in until the door's configuration copy and the shared-file append land: the few calls the
+// notices make into them, declared as those modules will offer them.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,8 +15,6 @@ struct NoticeSettings {
 };
 NoticeSettings& Settings();
 
-// Sets the caller's subscription date to today plus days.
-void SetSubDays(std::int16_t days);
 // Appends line + CR LF to the shared text file name under a region lock.
 void AppendShared(std::string_view name, std::string_view line);
 

@@ -6,6 +6,7 @@
 
 #include "door/activity_log.h"
 #include "door/notice_inputs.h"
+#include "door/upgrade.h"
 #include "doorkit/debug_log.h"
 #include "doorkit/devices.h"
 #include "doorkit/drop_files.h"
