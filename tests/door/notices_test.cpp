@@ -260,6 +260,21 @@ TEST_F(NoticeTest, UserAbortPostsTheReasonAndEndsWithZero) {
   EXPECT_THAT(log, Contains("NOTUSED.MSG Posted To Sam Sysop (Msg #1)"));
 }
 
+TEST_F(NoticeTest, UserAbortSetsTheTwitSubscriptionDateBeforeTheNotice) {
+  dir.Write("NOTUSED.MSG", "Not used\r\nExpires \x06" "3\r\n");
+  Settings().TwitSubDays = 30;
+  EXPECT_EQ(EndCode([] { UserAbort("User Quit Without Attempting Callback"); }), 0);
+  const std::string exitInfo = drop.Read("EXITINFO.BBS");
+  EXPECT_EQ(exitInfo.substr(1146, 9), "\x08" "04-15-93");
+  const HudsonBase b = Base();
+  ASSERT_EQ(b.messages.size(), 1u);
+  EXPECT_EQ(b.messages[0].text, std::string(kPid) + "Expires 04-15-93\r\rUser Quit Without Attempting Callback\r");
+  const auto log = LogTexts();
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[log.size() - 3], "Setting SubDate to 04-15-93");
+  EXPECT_EQ(log[log.size() - 2], "User Aborted");
+}
+
 TEST_F(NoticeTest, LockOutTakesAccessAwayAndEndsWithZero) {
   dir.Write("NOTUSED.MSG", "Not used\r\n");
   session.TimeLeft = 30;
