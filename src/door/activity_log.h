@@ -1,5 +1,6 @@
 #pragma once
-// The door's activity log "ZUZ" + node + ".LOG" in the program directory.
+// The door's activity log "ZUZ" + node + ".LOG" in the program directory, in the line style of the
+// bulletin board's own log.
 #include <string>
 #include <string_view>
 
@@ -7,7 +8,8 @@ namespace door {
 
 // The 15-character stamp DD-Mon HH:MM:SS of now.
 std::string LogStamp();
-// Appends "> " + stamp + " TELVER Node " + node + " " + text (text cut to 80).
+// Appends "> " + stamp + " TELVER Node " + node + " " + text (text cut to 80), opening and closing
+// the file, so the log is complete at any moment. A new log first gets its two creation lines.
 void WriteLog(std::string_view text);
 
 }  // namespace door

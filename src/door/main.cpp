@@ -1,2 +1,4 @@
 // TELVER: the callback verification door.
-int main() { return 0; }
+#include "door/program.h"
+
+int main(int argc, char** argv) { return door::TelverMain(argc, argv); }

@@ -1,12 +1,16 @@
 #pragma once
 // EXITINFO.BBS in an older layout is converted to the RemoteAccess 2.00 layout at start and back
-// at exit, with a saved copy of the file as the bulletin board wrote it.
+// at exit, with a saved copy of the file as the bulletin board wrote it (EXITINFO.110, .275 or
+// .276 in the drop-file directory). Every step writes a line to the conversion log, the debug
+// log with the prefix " * ", when debugging is on.
 
 namespace doorkit {
 
-// Measures EXITINFO.BBS, sets BbsType and converts it when needed; exit code 5 when it is missing.
+// Measures EXITINFO.BBS, sets BbsType and converts a file of an older layout; exit code 5 when
+// it is missing or a step fails. A file of any other size is left alone.
 void ConvertDropFileIn();
-// Converts back when the start converted (DropFileConverted).
+// Converts back when the start converted (DropFileConverted), from the saved copy of the layout
+// found at start only; the saved copy goes once the converted file is written.
 void ConvertDropFileBack();
 
 }  // namespace doorkit

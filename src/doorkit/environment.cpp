@@ -1,21 +1,165 @@
-// Stand-in until the kit's start-up lands.
 #include "doorkit/environment.h"
 
+#include <unistd.h>
+
+#include <climits>
+
+#include "doorkit/debug_log.h"
+#include "doorkit/devices.h"
+#include "doorkit/fossil.h"
+#include "doorkit/output.h"
+#include "doorkit/session.h"
+#include "doorkit/share_lock.h"
 #include "doorkit/strings.h"
+#include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "platform/run_error.h"
 
 namespace doorkit {
+namespace {
 
-void GetEnvironment() {}
-void InitZQDoor() {}
-std::string GetSysDir() { return ".\\"; }
+constexpr int kDirectoryChangeExit = 6;
+constexpr std::size_t kVariableLength = 45;
+constexpr std::size_t kOutBuffLength = 12;
+const std::string kCp437Square = "\xFE";
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The current directory can be told (a deleted working directory cannot).
+bool CurrentDirectoryKnown() {
+  char buffer[PATH_MAX];
+  return ::getcwd(buffer, sizeof buffer) != nullptr;
+}
+
+// The directory exists and may be entered (searched), as a DOS change of directory requires.
+bool CanEnter(std::string_view path) {
+  if (!platform::DirectoryExists(path)) return false;
+  return ::access(platform::ResolveName(path).path.c_str(), X_OK) == 0;
+}
+
+void WarnVariableMissing(std::string_view variable) {
+  LocalWrite(0, 15, false, kCp437Square + " WARNING!  Environment Variable ");
+  LocalWrite(0, 14, false, std::string(variable) + " ");
+  LocalWriteLine(0, 15, false, "is not set.");
+  LocalWriteLine(0, 13, true, kCp437Square + " Multi-Node FUNCTIONs have been disabled!");
+  KitClock().Sleep(2000);
+}
+
+}  // namespace
+
+void StartKit(const std::function<void()>& startTerminal) {
+  // Load-time defaults: a fresh session, the program's own directory.
+  ResetSession();
+  Session().ProgramDir = platform::ProgramDir();
+  // Every file is opened read-write with sharing allowed to all; the console takes standard
+  // output so that colour sequences reach the local screen.
+  startTerminal();
+  GetEnvironment();
+  InitZQDoor();
+  ClearScreen();
+  NewLine();
+  LocalWriteLine(0, 15, false, kCp437Square + ">>> Compiled Using ZQDoor Version 4.1/b1 March 15, 1993");
+  KitClock().Sleep(1000);
+  DebugLog("ZQDoor Unit Initialization Complete");
+}
+
+void GetEnvironment() {
+  DoorSession& s = Session();
+  s.DebugEnabled = UpperStr(platform::GetEnv("ZQ_DEBUG")) == "ON";
+  DebugLog("GetEnvironment Begin");
+  s.OutBuffered = UpperStr(Cut(platform::GetEnv("OUTBUFF"), kOutBuffLength)) == "ON";
+  if (!s.OutBuffered) EnableCtsRts();
+  s.SemaphoreDir = Cut(NormalizeDir(Cut(platform::GetEnv("RASEM"), kVariableLength)), kVariableLength);
+  if (s.SemaphoreDir == "\\") s.SemaphoreDir.clear();
+  DebugLog("GetEnvironment End");
+}
+
+void InitZQDoor() {
+  DoorSession& s = Session();
+  DebugLog("InitZQDoor Begin");
+  s.PostWithoutBbsType = false;
+  s.ProgramDir = platform::ProgramDir();
+  s.RaxitCheck = false;
+  s.MultiNode = false;
+  s.StatusTop.fill({});
+  s.StatusBottom.fill({});
+  s.StatusMode = 1;
+  s.UseDorinfo1 = true;
+  s.Bbs = BbsType::kNone;
+  s.DropDir.clear();
+  s.ProgramName.clear();
+  s.TimeLeft = 5;
+  s.LastMinuteStamp = 0;
+  s.LastSlotStamp = 0;
+  s.AnsiGraphics = 0;
+  s.LocalMode = true;
+  s.StatusLineOn = false;
+  s.ExitInfoBased = true;
+  s.UseDoorSys = false;
+  s.CheckOnlineMessages = false;
+  s.PageLength = 24;
+  s.DropNode = "1";
+  s.NodeText = "01";
+  s.CurBg = 0;
+  s.CurFg = 15;
+  s.CurBlink = false;
+  s.FossilPresent = false;
+  s.ComPort = 0;
+  s.IdleLimit = 5;
+  s.IdleCount = s.IdleLimit;
+  s.Snoop = true;
+  s.Waiting = false;
+  s.ExtendedKey = false;
+  s.KeyWasLocal = false;
+  s.StartDate = DateStr();
+  s.StartTime = TimeStr();
+  s.SysopKeysOn = false;
+  s.UserKeysOn = false;
+  s.OnExit = [] {};
+  s.OnTimeLow = [] {};
+  // The kit's exit handler needs no installing: main() runs it at every end of the program.
+  s.ShareLoaded = ShareInstalled();
+  SetShareRetry(10, 8);
+  if (s.DebugEnabled) {
+    LocalWriteLine(0, 15, false, "Debugging Log enabled - ERROR" + s.NodeText + "Log");
+    KitClock().Sleep(300);
+  }
+  DebugLog("InitZQDoor End");
+}
+
+std::string GetSysDir() {
+  DoorSession& s = Session();
+  std::string dir;
+  if (IsRemoteAccess(s.Bbs)) dir = Cut(platform::GetEnv("RA"), kVariableLength);
+  if (IsQuickBbs(s.Bbs)) dir = Cut(platform::GetEnv("QUICK"), kVariableLength);
+  if (dir.empty()) {
+    if (s.Bbs != BbsType::kNone) {
+      WarnVariableMissing(IsQuickBbs(s.Bbs) ? "QUICK" : "RA");
+      s.Bbs = BbsType::kNone;
+      s.MultiNode = false;
+    }
+    dir = ".\\";
+  }
+  dir = Cut(NormalizeDir(dir), kVariableLength);
+  DebugLog("GetSysDir = " + dir);
+  return dir;
+}
+
 std::string NormalizeDir(std::string_view path) {
   std::string dir(path);
-  if (!dir.empty() && dir.back() == '\\') dir.pop_back();
-  if (!dir.empty() && !platform::DirectoryExists(dir)) DirChangeError(dir);
+  // One trailing separator goes; a lone "/" is the root and stays.
+  if (!dir.empty() && IsSeparator(dir.back()) && dir != "/") dir.pop_back();
+  if (!CurrentDirectoryKnown()) platform::Halt(kDirectoryChangeExit);
+  if (!dir.empty() && !CanEnter(dir)) DirChangeError(dir);
   return dir + "\\";
 }
-void DirChangeError(std::string_view) { platform::Halt(6); }
+
+void DirChangeError(std::string_view path) {
+  WriteLine(0, 15, false, "A Directory Change error has occured trying to locate");
+  WriteLine(0, 10, false, path);
+  if (Session().DebugEnabled) KitClock().Sleep(2000);
+  platform::Halt(kDirectoryChangeExit);
+}
 
 }  // namespace doorkit

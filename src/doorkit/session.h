@@ -55,6 +55,7 @@ struct DoorSession {
   std::string StartTime;            // HH:MM:SS
   BbsType Bbs = BbsType::kNone;
   bool DropFileConverted = false;
+  BbsType ConvertedFrom = BbsType::kNone;  // the layout converted at start; GetSysDir may clear Bbs
 
   // Switches.
   bool DebugEnabled = false;

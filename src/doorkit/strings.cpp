@@ -1,5 +1,6 @@
 #include "doorkit/strings.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/files.h"
@@ -23,12 +24,14 @@ std::string TrimRight(std::string_view s) {
 std::string Trim(std::string_view s) { return TrimLeft(TrimRight(s)); }
 
 std::string PadRight(std::string_view s, std::size_t n) {
+  n = std::min(n, kMaxString);
   std::string out = Cut(s, n);
   out.resize(n, ' ');
   return out;
 }
 
 std::string PadLeft(std::string_view s, std::size_t n) {
+  n = std::min(n, kMaxString);
   if (s.size() >= n) return Cut(s, n);
   return std::string(n - s.size(), ' ') + std::string(s);
 }
@@ -92,7 +95,7 @@ std::string AddBackslash(std::string_view path) {
   return Cut(out, kMaxString);
 }
 
-bool FileExists(std::string_view name) { return platform::PathExists(Cut(name, 79)); }
+bool FileExists(std::string_view name) { return platform::PatternExists(Cut(name, 79)); }
 
 std::string FlagByteToStr(std::uint8_t value) {
   std::string out(8, '-');

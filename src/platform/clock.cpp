@@ -2,7 +2,8 @@
 
 #include <chrono>
 #include <ctime>
-#include <thread>
+
+#include "platform/signals.h"
 
 namespace platform {
 
@@ -54,8 +55,9 @@ std::int64_t RealClock::SteadyMs() const {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// A signal cuts the wait short, so the kit's next check ends the program without delay.
 void RealClock::Sleep(int ms) {
-  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  if (ms > 0) SleepUnlessSignalled(ms);
 }
 
 FakeClock::FakeClock(DateTime start) : epochMs_(0) { Set(start); }

@@ -113,6 +113,58 @@ ResolvedName ResolveName(std::string_view dosPath) {
 
 bool PathExists(std::string_view dosPath) { return ResolveName(dosPath).exists; }
 
+namespace {
+
+// One part (name or extension) against its pattern: '*' matches the rest, '?' one character or
+// none at the end of the part.
+bool DosPartMatches(std::string_view part, std::string_view pattern) {
+  std::size_t i = 0;
+  for (const char p : pattern) {
+    if (p == '*') return true;
+    if (p == '?') {
+      if (i < part.size()) ++i;
+      continue;
+    }
+    if (i >= part.size() || !EqualNoCase(part.substr(i, 1), std::string_view(&p, 1))) return false;
+    ++i;
+  }
+  return i == part.size();
+}
+
+std::pair<std::string_view, std::string_view> SplitExtension(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return {name, {}};
+  return {name.substr(0, dot), name.substr(dot + 1)};
+}
+
+bool DosNameMatches(std::string_view name, std::string_view pattern) {
+  const auto [base, extension] = SplitExtension(name);
+  const auto [basePattern, extensionPattern] = SplitExtension(pattern);
+  return DosPartMatches(base, basePattern) && DosPartMatches(extension, extensionPattern);
+}
+
+}  // namespace
+
+bool PatternExists(std::string_view dosPattern) {
+  const std::size_t slash = dosPattern.find_last_of("\\/");
+  const std::string_view last = slash == std::string_view::npos ? dosPattern : dosPattern.substr(slash + 1);
+  if (last.find_first_of("*?") == std::string_view::npos) return PathExists(dosPattern);
+  const ResolvedName dir = ResolveName(slash == std::string_view::npos ? "." : dosPattern.substr(0, slash + 1));
+  if (dir.error != 0 || !dir.exists) return false;
+  DIR* handle = ::opendir(dir.path.c_str());
+  if (handle == nullptr) return false;
+  bool found = false;
+  while (dirent* entry = ::readdir(handle)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != ".." && DosNameMatches(name, last)) {
+      found = true;
+      break;
+    }
+  }
+  ::closedir(handle);
+  return found;
+}
+
 bool DirectoryExists(std::string_view dosPath) {
   const ResolvedName name = ResolveName(dosPath);
   struct stat st{};

@@ -26,6 +26,10 @@ struct ResolvedName {
 // case. A final component that does not exist keeps the spelling it was given.
 ResolvedName ResolveName(std::string_view dosPath);
 bool PathExists(std::string_view dosPath);
+// True when an entry of the directory matches the last component, which may hold the DOS
+// wildcards '*' and '?', matched as the DOS directory search does (name and extension apart,
+// without regard to case). Without wildcards it is PathExists.
+bool PatternExists(std::string_view dosPattern);
 bool DirectoryExists(std::string_view dosPath);
 // Size of an existing regular file, or nothing.
 std::optional<std::int64_t> FileSizeOf(std::string_view dosPath);

@@ -1,6 +1,8 @@
 #include "platform/run_error.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <new>
 #include <string_view>
 
 namespace platform {
@@ -39,6 +41,44 @@ int DosErrorFromErrno(int err, bool writing) {
     case ENODEV: return rte::kDriveNotReady;
     default: return writing ? rte::kDiskWrite : rte::kReadPastEof;
   }
+}
+
+std::string SiteText(std::uint32_t site) {
+  char text[10];
+  std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>(site >> 16), static_cast<unsigned>(site & 0xFFFFu));
+  return text;
+}
+
+ExitState& ProgramExit() {
+  static ExitState state;
+  return state;
+}
+
+namespace {
+
+// Runs part of the program; an end or a fault it raises becomes the program's exit state.
+void RunPart(const std::function<void()>& part) {
+  ExitState& state = ProgramExit();
+  try {
+    part();
+  } catch (const ProgramEnd& end) {
+    state = ExitState{end.code, std::nullopt};
+  } catch (const RunTimeError& fault) {
+    state = ExitState{fault.Code(), fault.Site()};
+  } catch (const std::bad_alloc&) {
+    state = ExitState{rte::kHeapOverflow, SiteId(std::source_location::current())};
+  } catch (...) {
+    state = ExitState{rte::kRangeCheck, SiteId(std::source_location::current())};
+  }
+}
+
+}  // namespace
+
+ExitState RunToExit(const std::function<void()>& body, const std::function<void()>& exitHandler) {
+  ProgramExit() = ExitState{};
+  RunPart(body);
+  RunPart(exitHandler);
+  return ProgramExit();
 }
 
 void Halt(int code) { throw ProgramEnd{code}; }

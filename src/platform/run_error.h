@@ -2,6 +2,8 @@
 // The program's single exit path: an end request or a run-time fault unwinds as an exception to
 // main(), which runs the kit's exit handler. Nothing else uses exceptions for control flow.
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <source_location>
 #include <stdexcept>
 #include <string>
@@ -53,6 +55,24 @@ std::uint32_t SiteId(const std::source_location& where);
 // The run-time error number for an errno value; `writing` maps the generic failures of a write
 // (ENOSPC, EIO, EFBIG ...) to 101 and those of a read to 100.
 int DosErrorFromErrno(int err, bool writing);
+
+// The site as the fault address was shown: SSSS:OOOO, the high and the low 16 bits of the id in
+// upper-case hexadecimal.
+std::string SiteText(std::uint32_t site);
+
+// How the program is ending, as the exit handler reads it: the exit code and, for a run-time
+// fault, the fault's site (the DOS ExitCode and ErrorAddr).
+struct ExitState {
+  int code = 0;
+  std::optional<std::uint32_t> faultSite;
+};
+ExitState& ProgramExit();
+
+// The one exit path. Runs body; a return ends with code 0, a ProgramEnd with its code, a
+// RunTimeError with its number and site (so does an exhausted heap, as 203, and any other fault,
+// as 201). Then runs exitHandler once: an end requested inside it replaces the exit code and
+// finishes the handler. Returns ProgramExit() as the handler left it.
+ExitState RunToExit(const std::function<void()>& body, const std::function<void()>& exitHandler);
 
 [[noreturn]] void Halt(int code);
 [[noreturn]] void RaiseRunTimeError(int code, const std::string& what,

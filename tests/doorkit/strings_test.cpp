@@ -2,47 +2,114 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "support/temp_dir.h"
+
 namespace doorkit {
 namespace {
 
-TEST(Strings, PaddingAndCentring) {
-  EXPECT_EQ(CenterStr("ABC", 8, true), "  ABC   ");
-  EXPECT_EQ(CenterStr("ABC", 8, false), "  ABC");
-  EXPECT_EQ(CenterStr("ABCDEFGHIJ", 8, true), "ABCDEFGHIJ");
-  EXPECT_EQ(PadLeft("ABCDEF", 4), "ABCD");
-  EXPECT_EQ(PadLeft("ABCDEF", 8), "  ABCDEF");
-  EXPECT_EQ(PadRight("AB", 4), "AB  ");
-  EXPECT_EQ(PadRight("ABCDEF", 4), "ABCD");
-  EXPECT_EQ(Replicate('x', 0), "");
-  EXPECT_EQ(Replicate('x', 3), "xxx");
+struct TextCase {
+  std::string got;
+  std::string want;
+};
+
+void ExpectAll(std::initializer_list<TextCase> cases) {
+  int row = 0;
+  for (const TextCase& c : cases) EXPECT_EQ(c.got, c.want) << "row " << row++;
 }
 
-TEST(Strings, WordsTrimAndCase) {
-  EXPECT_EQ(FirstWords("2400 BAUD", 1), "2400");
-  EXPECT_EQ(FirstWords("a  b   c", 2), "a b");
-  EXPECT_EQ(TrimLeft("    "), "");
-  EXPECT_EQ(TrimRight("  ab  "), "  ab");
-  EXPECT_EQ(ProperName("JOHN SMITH-JONES"), "John Smith-Jones");
-  EXPECT_EQ(ProperName("o'neil"), "O'neil");
-  EXPECT_EQ(UpperStr("abc-Z"), "ABC-Z");
-  EXPECT_EQ(AddBackslash(""), "");
-  EXPECT_EQ(AddBackslash("C:\\RA"), "C:\\RA\\");
-  EXPECT_EQ(AddBackslash("C:\\RA\\"), "C:\\RA\\");
+TEST(Strings, PaddingCentringAndCutting) {
+  ExpectAll({
+      {CenterStr("ABC", 8, true), "  ABC   "},
+      {CenterStr("ABC", 8, false), "  ABC"},
+      {CenterStr("ABCDEFGHIJ", 8, true), "ABCDEFGHIJ"},
+      {CenterStr("ABCDEFGH", 8, false), "ABCDEFGH"},
+      {CenterStr("Press any key to continue", 80, false), std::string(27, ' ') + "Press any key to continue"},
+      {CenterStr("", 4, true), "    "},
+      {PadLeft("ABCDEF", 4), "ABCD"},
+      {PadLeft("ABCDEF", 8), "  ABCDEF"},
+      {PadRight("AB", 4), "AB  "},
+      {PadRight("ABCDEF", 4), "ABCD"},
+      {PadRight("A", 300), "A" + std::string(254, ' ')},
+      {LeftStr("ABC", 2), "AB"},
+      {LeftStr("ABC", 9), "ABC"},
+      {Replicate('x', 0), ""},
+      {Replicate('x', -3), ""},
+      {Replicate('x', 3), "xxx"},
+      {Replicate('x', 400), std::string(255, 'x')},
+  });
+}
+
+TEST(Strings, WordsTrimmingAndCase) {
+  ExpectAll({
+      {FirstWords("2400 BAUD", 1), "2400"},
+      {FirstWords("a  b   c", 2), "a b"},
+      {FirstWords("one", 3), "one"},
+      {TrimLeft("    "), ""},
+      {TrimLeft("  ab  "), "ab  "},
+      {TrimRight("  ab  "), "  ab"},
+      {Trim("  ab  "), "ab"},
+      {ProperName("JOHN SMITH-JONES"), "John Smith-Jones"},
+      {ProperName("o'neil"), "O'neil"},
+      {ProperName("mary ann  mc-DONALD"), "Mary Ann  Mc-Donald"},
+      {UpperStr("abc-Zü"), "ABC-Zü"},
+      {std::string(1, LowCase('Q')), "q"},
+      {std::string(1, LowCase('[')), "["},
+      {AddBackslash(""), ""},
+      {AddBackslash("C:\\RA"), "C:\\RA\\"},
+      {AddBackslash("C:\\RA\\"), "C:\\RA\\"},
+  });
 }
 
 TEST(Strings, NumbersAndFlags) {
-  EXPECT_EQ(HexWord(255), "00FF");
-  EXPECT_EQ(HexWord(0), "0000");
-  EXPECT_EQ(LongToStr(-12), "-12");
-  EXPECT_EQ(WordToStr(64000), "64000");
-  EXPECT_EQ(FlagByteToStr(0x81), "X------X");
-  EXPECT_EQ(FlagByteToStr(5), "X-X-----");
-  EXPECT_EQ(ValWord("64000"), 64000);
-  EXPECT_EQ(ValWord("12a"), 0);
-  EXPECT_EQ(ValErrorPos("12a"), 3);
-  EXPECT_EQ(ValErrorPos("60"), 0);
-  EXPECT_EQ(ValWord(""), 0);
-  EXPECT_EQ(ValWord("-10"), 65526);
+  ExpectAll({
+      {HexWord(255), "00FF"},
+      {HexWord(0), "0000"},
+      {HexWord(0xBEEF), "BEEF"},
+      {LongToStr(-12), "-12"},
+      {LongToStr(2147483647), "2147483647"},
+      {WordToStr(64000), "64000"},
+      {WordToStr(0), "0"},
+      {FlagByteToStr(0x81), "X------X"},
+      {FlagByteToStr(5), "X-X-----"},
+      {FlagByteToStr(1), "X-------"},
+      {FlagByteToStr(128), "-------X"},
+      {FlagByteToStr(0), "--------"},
+  });
+}
+
+TEST(Strings, NumberConversionReportsWhereItStopped) {
+  struct Case {
+    std::string text;
+    std::uint16_t value;
+    int errorPos;
+  };
+  const Case cases[] = {
+      {"64000", 64000, 0}, {"60", 60, 0},    {"12a", 0, 3},     {"", 0, 1},
+      {"-10", 65526, 0},   {"+7", 7, 0},     {"70000", 4464, 0}, {"1 2", 0, 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ValWord(c.text), c.value) << c.text;
+    EXPECT_EQ(ValErrorPos(c.text), c.errorPos) << c.text;
+  }
+}
+
+TEST(Strings, FileExistsFindsAnyEntryWhateverItsCase) {
+  testsupport::TempDir dir;
+  dir.Write("telver.ok", "");
+  std::filesystem::create_directory(dir.File("Sub"));
+  EXPECT_TRUE(FileExists(dir.Path() + "TELVER.OK"));
+  EXPECT_TRUE(FileExists(dir.Path() + "SUB"));
+  EXPECT_FALSE(FileExists(dir.Path() + "TELVER.BAD"));
+  // Wildcards match as the DOS directory search does.
+  EXPECT_TRUE(FileExists(dir.Path() + "TELVER.*"));
+  EXPECT_TRUE(FileExists(dir.Path() + "?ELVER.O?"));
+  EXPECT_FALSE(FileExists(dir.Path() + "*.BAD"));
+  // Only the first 79 characters of the name count.
+  const std::string padded = dir.Path() + "telver.ok";
+  ASSERT_LT(padded.size(), 79u);
+  EXPECT_TRUE(FileExists(padded + std::string(79 - padded.size(), '/') + "ignored"));
 }
 
 }  // namespace

@@ -1,0 +1,12 @@
+#pragma once
+// The door's command line: /N<node>, /DEBUG, /L and /NOAC, compared without regard to case.
+#include <string>
+#include <vector>
+
+namespace door {
+
+// Applies the arguments (without the program name) to the door's state and the kit's session.
+// Arguments it does not know are ignored.
+void ParseCommandLine(const std::vector<std::string>& args);
+
+}  // namespace door

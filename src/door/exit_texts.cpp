@@ -1,0 +1,95 @@
+#include "door/exit_texts.h"
+
+#include <string_view>
+
+#include "doorkit/session.h"
+
+namespace door {
+namespace {
+
+struct CodeText {
+  int code;
+  std::string_view text;
+};
+
+constexpr CodeText kErrorTexts[] = {
+    {2, "File not found"},
+    {3, "Path not found"},
+    {4, "Too many open files"},
+    {5, "File access denied"},
+    {6, "Bad file handle"},
+    {12, "Bad file access code"},
+    {15, "Bad drive number"},
+    {16, "Can't remove current dir"},
+    {17, "Can't rename across drives"},
+    {100, "Disk read error, read past eof on Typed File"},
+    {101, "Disk write error"},
+    {102, "File not assigned"},
+    {103, "File not open"},
+    {104, "File not open for input"},
+    {105, "File not open for output"},
+    {106, "Bad numeric format"},
+    {150, "Disk is write-protected"},
+    {151, "Unknown diskette unit"},
+    {152, "Drive not ready"},
+    {153, "Unknown command"},
+    {154, "CRC error in data"},
+    {155, "Bad drive request structure length"},
+    {156, "Disk seek error"},
+    {157, "Unknown diskette type"},
+    {158, "Sector not found"},
+    {159, "Printer out of paper"},
+    {160, "Device write fault"},
+    {161, "Device read fault"},
+    {162, "Hardware failure"},
+    {200, "Division by zero"},
+    {201, "Range check"},
+    {202, "Stack overflow"},
+    {203, "Heap overflow (Not enough memory to run)"},
+    {204, "Bad pointer operation"},
+    {205, "Floating point overflow"},
+    {206, "Floating point underflow"},
+    {207, "Bad floating point operation"},
+};
+
+constexpr CodeText kExitReasons[] = {
+    {0, "Normal Termination"},
+    {1, "Carrier Lost"},
+    {2, "Time Limit Exceeded"},
+    {3, "User Inactivity Timeout"},
+    {5, "Cannot Find ExitInfo.Bbs"},
+    {6, "Directory Change/Read Error"},
+    {7, "CTS Timeout"},
+    {8, "Forced Exit via RAXIT Semaphore"},
+    {9, "File Lock Timeout"},
+    {10, "User Logged Off"},
+    {15, "Sysop Attention Required!"},
+    {255, "Sysop Hit Ctrl-Break!"},
+};
+
+template <std::size_t N>
+std::string TextOf(const CodeText (&table)[N], int code) {
+  for (const CodeText& entry : table)
+    if (entry.code == code) return std::string(entry.text);
+  return std::to_string(code);
+}
+
+std::string_view ErrorPrefix(int code) {
+  if (code >= 1 && code <= 99) return "DOS ERROR : ";
+  if (code >= 100 && code <= 149) return "I/O ERROR : ";
+  if (code >= 150 && code <= 199) return "CRITICAL ERROR : ";
+  if (code >= 200 && code <= 249) return "FATAL ERROR : ";
+  return "UNKNOWN ERROR : ";
+}
+
+}  // namespace
+
+std::string ErrorText(int code) { return std::string(ErrorPrefix(code)) + TextOf(kErrorTexts, code); }
+
+std::string ExitReasonText(int code) {
+  // The missing drop file is named after the one the session was read from.
+  if (code == 4) return doorkit::Session().UseDoorSys ? "Cannot Find Door.Sys" : "Cannot Find Dorinfo1.Def";
+  return TextOf(kExitReasons, code);
+}
+
+}  // namespace door

@@ -1,0 +1,29 @@
+#include "door/program.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "door/start_up.h"
+#include "doorkit/input.h"
+#include "doorkit/terminal_setup.h"
+#include "platform/process.h"
+#include "platform/run_error.h"
+#include "platform/signals.h"
+
+namespace door {
+
+int TelverMain(int argc, char** argv) {
+  platform::RecordInvocation(argc > 0 ? argv[0] : "");
+  platform::InstallSignalHandlers();
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const platform::ExitState end = platform::RunToExit([&args] { RunTelver(args); }, doorkit::KitExitHandler);
+  doorkit::StopTerminal();
+  // A fault that the exit routine did not report (one inside the exit handler itself) is shown
+  // the way the run-time library showed it.
+  if (end.faultSite)
+    std::fprintf(stderr, "Runtime error %d at %s.\n", end.code, platform::SiteText(*end.faultSite).c_str());
+  return end.code & 0xFF;
+}
+
+}  // namespace door

@@ -1,0 +1,100 @@
+#include "door/trapexit.h"
+
+#include <string>
+
+#include "door/activity_log.h"
+#include "door/error_log.h"
+#include "door/exit_codes.h"
+#include "door/exit_texts.h"
+#include "doorkit/debug_log.h"
+#include "doorkit/devices.h"
+#include "doorkit/drop_conversion.h"
+#include "doorkit/fossil.h"
+#include "doorkit/output.h"
+#include "doorkit/session.h"
+#include "doorkit/strings.h"
+#include "platform/clock.h"
+#include "platform/local_console.h"
+#include "platform/run_error.h"
+
+namespace door {
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+
+// Standard output of the local console; the caller sees none of it.
+void ToLocalScreen(const std::string& text) { doorkit::KitConsole().Write(text); }
+
+void ReportFault(int code, std::uint32_t site) {
+  const std::string prefix = ErrorLinePrefix();
+  const std::string where = platform::SiteText(site);
+  const std::string errorText = prefix + ErrorText(code) + kLineEnd;
+  ToLocalScreen(prefix + "Error : " + std::to_string(code) + " @ " + where + kLineEnd + errorText);
+  AppendErrorLog(prefix + "Error : " + std::to_string(code) + " (" + where + ")" + kLineEnd + errorText);
+}
+
+void ReportAbnormalEnd(int code) {
+  const std::string line = ErrorLinePrefix() + ExitReasonText(code) + kLineEnd;
+  if (code >= 1 && code <= 9) ToLocalScreen(line);
+  AppendErrorLog(line);
+}
+
+}  // namespace
+
+void Trapexit() {
+  platform::ExitState& exit = platform::ProgramExit();
+  doorkit::DebugLog("Trapexit Begin");
+  if (doorkit::Session().DropFileConverted)
+    doorkit::ConvertDropFileBack();
+  else
+    doorkit::DebugLog("Not Converting Drop Files");
+  if (exit.faultSite) {
+    ReportFault(exit.code, *exit.faultSite);
+  } else if (exit.code == exit_code::kNormal) {
+    ExitAction(exit.code);
+  } else {
+    ReportAbnormalEnd(exit.code);
+    ExitAction(exit.code);
+    doorkit::KitClock().Sleep(1000);
+  }
+  exit.faultSite.reset();
+}
+
+void ExitAction(int code) {
+  switch (code) {
+    case exit_code::kNormal:
+    case exit_code::kCarrierLost:
+    case exit_code::kTimeLimit:
+    case exit_code::kInactivity:
+    case exit_code::kDirectoryError:
+    case exit_code::kTransmitTimeout:
+    case exit_code::kHangUp:
+      ShowExitBanner();
+      break;
+    case exit_code::kSysopAttention:
+      WriteLog("SYSOP Attention REQUIRED!");
+      break;
+    case exit_code::kModemProblem:
+      WriteLog("Modem Problem!");
+      break;
+    case exit_code::kFailedPassword:
+      WriteLog("Failed Password! Hanging Up On User");
+      doorkit::HangUp();
+    default:
+      break;
+  }
+}
+
+void ShowExitBanner() {
+  doorkit::Session().StatusLineOn = false;
+  doorkit::ClearScreen();
+  doorkit::WriteLine(4, 15, false,
+                     doorkit::CenterStr("TELVER 1.00 - An Auto CallBack Verifier for Remote Access BBS ", 78, true));
+  doorkit::WriteLine(4, 14, false, doorkit::CenterStr("Returning you to " + doorkit::Session().BbsName, 78, true));
+  doorkit::KitClock().Sleep(1000);
+  // Colour 7 on black for the caller and the local screen alike, then one blank in it.
+  doorkit::SetColor(0, 7, false);
+  doorkit::WriteText(0, 7, false, " ");
+}
+
+}  // namespace door

@@ -1,0 +1,139 @@
+#include "door/shared_append.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+#include "doorkit/devices.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/region_lock.h"
+#include "platform/run_error.h"
+#include "support/kit_fixture.h"
+
+namespace door {
+namespace {
+
+using ::testing::HasSubstr;
+
+class SharedAppendTest : public testsupport::KitTest {
+ protected:
+  std::string list = dir.File("TELVER.OK");
+};
+
+TEST_F(SharedAppendTest, AppendsLinesWithCrLfToANewOrExistingFile) {
+  AppendShared(list, "5551234 John Smith");
+  AppendShared(dir.File("telver.ok"), "5559876 Mary Jones");
+  EXPECT_EQ(dir.Read("TELVER.OK"), "5551234 John Smith\r\n5559876 Mary Jones\r\n");
+}
+
+TEST_F(SharedAppendTest, AppendsAtTheTrueEndWhateverAnotherNodeWroteSinceItsOpen) {
+  dir.Write("TELVER.OK", "old\r\n");
+  platform::DosFile other = platform::DosFile::Open(list, platform::OpenMode::kReadWrite);
+  AppendShared(list, "mine");
+  other.WriteAt(other.Size(), platform::ByteSpan(reinterpret_cast<const std::uint8_t*>("theirs\r\n"), 8));
+  AppendShared(list, "again");
+  EXPECT_EQ(dir.Read("TELVER.OK"), "old\r\nmine\r\ntheirs\r\nagain\r\n");
+}
+
+TEST_F(SharedAppendTest, ALockHeldTooLongEndsWithTenAfterAFewSeconds) {
+  session.DebugEnabled = true;
+  dir.Write("TELVER.OK", "");
+  const int holder = ::open(list.c_str(), O_RDWR);
+  ASSERT_EQ(platform::LockRegion(holder, kAppendLockOffset, 1), 0);
+  try {
+    AppendShared(list, "never");
+    FAIL() << "the append went through a held lock";
+  } catch (const platform::ProgramEnd& end) {
+    EXPECT_EQ(end.code, 10);
+  }
+  ::close(holder);
+  EXPECT_EQ(dir.Read("TELVER.OK"), "");
+  EXPECT_GE(clock.TotalSleptMs(), kLockPatienceMs);
+  EXPECT_LT(clock.TotalSleptMs(), kLockPatienceMs + 100);
+  EXPECT_THAT(dir.Read("DEBUG01.ZQD"), HasSubstr("Unable to gain shared lock on a file!"));
+}
+
+TEST_F(SharedAppendTest, ALockReleasedWhileWaitingLetsTheAppendThrough) {
+  // The holder lets go once the appender has waited a while: a clock that releases on its 20th pause.
+  class ReleasingClock final : public platform::Clock {
+   public:
+    ReleasingClock(platform::FakeClock& inner, int& holder) : inner_(inner), holder_(holder) {}
+    platform::DateTime Now() const override { return inner_.Now(); }
+    std::int64_t SteadyMs() const override { return inner_.SteadyMs(); }
+    void Sleep(int ms) override {
+      inner_.Sleep(ms);
+      if (++pauses_ == 20) ::close(std::exchange(holder_, -1));
+    }
+
+   private:
+    platform::FakeClock& inner_;
+    int& holder_;
+    int pauses_ = 0;
+  };
+  dir.Write("TELVER.OK", "");
+  int holder = ::open(list.c_str(), O_RDWR);
+  ASSERT_EQ(platform::LockRegion(holder, kAppendLockOffset, 1), 0);
+  ReleasingClock releasing(clock, holder);
+  doorkit::KitDevices().clock = &releasing;
+  AppendShared(list, "after the wait");
+  doorkit::KitDevices().clock = &clock;
+  EXPECT_EQ(dir.Read("TELVER.OK"), "after the wait\r\n");
+  EXPECT_EQ(clock.TotalSleptMs(), 20 * kLockRetryPauseMs);
+}
+
+TEST_F(SharedAppendTest, ManyNodesAppendingAtOnceLoseNoLineAndTearNone) {
+  constexpr int kNodes = 24;
+  constexpr int kLinesEach = 150;
+  std::vector<pid_t> nodes;
+  for (int node = 0; node < kNodes; ++node) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      doorkit::KitDevices().clock = nullptr;  // real pauses between real tries
+      int status = 0;
+      try {
+        for (int i = 0; i < kLinesEach; ++i)
+          AppendShared(list, "node " + std::to_string(node) + " line " + std::to_string(i) + " " + std::string(40 + node, '#'));
+      } catch (const platform::ProgramEnd& end) {
+        status = end.code;
+      } catch (...) {
+        status = 99;
+      }
+      ::_exit(status);
+    }
+    nodes.push_back(pid);
+  }
+  for (pid_t pid : nodes) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  const std::string text = dir.Read("TELVER.OK");
+  std::map<int, int> nextLineOf;
+  std::size_t lines = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t end = text.find("\r\n", pos);
+    ASSERT_NE(end, std::string::npos) << "a torn last line";
+    std::istringstream line(text.substr(pos, end - pos));
+    std::string nodeWord, lineWord, hashes;
+    int node = -1, index = -1;
+    line >> nodeWord >> node >> lineWord >> index >> hashes;
+    ASSERT_EQ(nodeWord, "node") << text.substr(pos, end - pos);
+    ASSERT_EQ(hashes, std::string(40 + node, '#')) << text.substr(pos, end - pos);
+    EXPECT_EQ(index, nextLineOf[node]++) << "lines of one node out of order";
+    ++lines;
+    pos = end + 2;
+  }
+  EXPECT_EQ(lines, static_cast<std::size_t>(kNodes * kLinesEach));
+}
+
+}  // namespace
+}  // namespace door

@@ -1,0 +1,182 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "platform/run_error.h"
+#include "platform/syscalls.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
+
+namespace platform {
+namespace {
+
+using testsupport::ScopedEnv;
+using testsupport::TempDir;
+
+class FilesTest : public ::testing::Test {
+ protected:
+  FilesTest() {
+    std::filesystem::create_directories(dir.File("ra/Sem"));
+    dir.Write("ra/exitinfo.bbs", "x");
+  }
+  TempDir dir;
+};
+
+TEST_F(FilesTest, ResolvesEachComponentWithoutRegardToCase) {
+  struct Case {
+    std::string given;
+    std::string found;
+    bool exists;
+  };
+  const Case cases[] = {
+      {"RA/EXITINFO.BBS", "ra/exitinfo.bbs", true},
+      {"RA\\SEM\\", "ra/Sem", true},
+      {"ra\\sem\\NODE1.RA", "ra/Sem/NODE1.RA", false},  // a new file keeps the spelling it was given
+      {"Ra/./sEm", "ra/./Sem", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    const ResolvedName name = ResolveName(dir.Path() + c.given);
+    EXPECT_EQ(name.error, 0);
+    EXPECT_EQ(name.path, dir.File(c.found));
+    EXPECT_EQ(name.exists, c.exists);
+  }
+}
+
+TEST_F(FilesTest, MissingDirectoryOnTheWayIsPathNotFound) {
+  const ResolvedName name = ResolveName(dir.Path() + "NOPE\\TELVER.OK");
+  EXPECT_EQ(name.error, rte::kPathNotFound);
+  EXPECT_FALSE(name.exists);
+  int error = 0;
+  EXPECT_FALSE(DosFile::TryOpen(dir.Path() + "NOPE\\TELVER.OK", OpenMode::kAppendOrCreate, &error));
+  EXPECT_EQ(error, rte::kPathNotFound);
+}
+
+TEST_F(FilesTest, DriveLetterNamesTheDirectoryOfItsVariable) {
+  const ScopedEnv drive("ZQ_DRIVE_C", dir.Path() + "ra");
+  EXPECT_EQ(ResolveName("C:\\SEM").path, dir.File("ra/Sem"));
+  EXPECT_EQ(ResolveName("c:\\exitinfo.BBS").path, dir.File("ra/exitinfo.bbs"));
+  EXPECT_TRUE(DirectoryExists("C:\\"));
+  const ScopedEnv unmapped("ZQ_DRIVE_D", std::nullopt);
+  EXPECT_EQ(ResolveName("D:\\RA").error, rte::kPathNotFound);
+  EXPECT_FALSE(DirectoryExists("D:\\"));
+}
+
+TEST_F(FilesTest, AppendOrCreateNeverTruncatesAndTellsWhetherItCreated) {
+  const std::string path = dir.File("TELVER.OK");
+  {
+    DosFile first = DosFile::Open(path, OpenMode::kAppendOrCreate);
+    EXPECT_TRUE(first.Created());
+    first.Append("one\r\n");
+  }
+  {
+    DosFile second = DosFile::Open(path, OpenMode::kAppendOrCreate);
+    EXPECT_FALSE(second.Created());
+    second.Append("two\r\n");
+  }
+  EXPECT_EQ(dir.Read("TELVER.OK"), "one\r\ntwo\r\n");
+  // Another spelling of the same name finds the same file.
+  DosFile(DosFile::Open(dir.File("telver.ok"), OpenMode::kAppendOrCreate)).Append("three\r\n");
+  EXPECT_EQ(dir.Read("TELVER.OK"), "one\r\ntwo\r\nthree\r\n");
+}
+
+TEST_F(FilesTest, OpenFailuresCarryTheDosErrorNumber) {
+  int error = 0;
+  EXPECT_FALSE(DosFile::TryOpen(dir.File("missing"), OpenMode::kRead, &error));
+  EXPECT_EQ(error, rte::kFileNotFound);
+  EXPECT_FALSE(DosFile::TryOpen(dir.File("ra"), OpenMode::kRead, &error));
+  EXPECT_EQ(error, rte::kAccessDenied);
+  try {
+    DosFile::Open(dir.File("missing"), OpenMode::kReadWrite);
+    FAIL() << "no fault";
+  } catch (const RunTimeError& fault) {
+    EXPECT_EQ(fault.Code(), rte::kFileNotFound);
+  }
+}
+
+using WriteCall = ssize_t (*)(int, const void*, size_t);
+
+// The real system calls with write replaced.
+Syscalls WithWrite(WriteCall write) {
+  Syscalls table = RealSyscalls();
+  table.write = write;
+  return table;
+}
+
+int interruptsLeft = 0;
+
+TEST_F(FilesTest, WriteFaultsAreDiskWriteErrorsAndInterruptsAreRetried) {
+  DosFile file = DosFile::Open(dir.File("LOG"), OpenMode::kAppendOrCreate);
+  {
+    const ScopedSyscalls diskFull(WithWrite([](int, const void*, size_t) -> ssize_t {
+      errno = ENOSPC;
+      return -1;
+    }));
+    try {
+      file.Append("line\r\n");
+      FAIL() << "no fault";
+    } catch (const RunTimeError& fault) {
+      EXPECT_EQ(fault.Code(), rte::kDiskWrite);
+    }
+  }
+  {
+    // A short append would let another node's line in between: it is a fault, not a retry.
+    const ScopedSyscalls shortWrite(WithWrite([](int fd, const void* data, size_t) { return ::write(fd, data, 2); }));
+    EXPECT_THROW(file.Append("line\r\n"), RunTimeError);
+  }
+  {
+    interruptsLeft = 2;
+    const ScopedSyscalls interrupted(WithWrite([](int fd, const void* data, size_t n) -> ssize_t {
+      if (interruptsLeft-- > 0) {
+        errno = EINTR;
+        return -1;
+      }
+      return ::write(fd, data, n);
+    }));
+    file.Append("whole\r\n");
+  }
+  EXPECT_EQ(dir.Read("LOG"), "liwhole\r\n");
+}
+
+TEST_F(FilesTest, ShortReadOfARecordIsReadPastEndOfFile) {
+  dir.Write("REC", "abc");
+  const DosFile file = DosFile::Open(dir.File("REC"), OpenMode::kRead);
+  std::uint8_t record[4];
+  try {
+    file.ReadExact(0, record);
+    FAIL() << "no fault";
+  } catch (const RunTimeError& fault) {
+    EXPECT_EQ(fault.Code(), rte::kReadPastEof);
+  }
+}
+
+TEST_F(FilesTest, TextLinesEndAtAnyDosLineEndAndStopAtCtrlZ) {
+  dir.Write("LIST", "crlf\r\nlf\ncr\rlast\r\n\r\nafter-empty\x1Aignored\r\n");
+  const auto lines = ReadTextLines(dir.File("list"));
+  ASSERT_TRUE(lines);
+  EXPECT_EQ(*lines, (std::vector<std::string>{"crlf", "lf", "cr", "last", "", "after-empty"}));
+  const auto cut = ReadTextLines(dir.File("LIST"), 2);
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(cut->front(), "cr");
+  EXPECT_EQ(cut->size(), 6u);
+  EXPECT_FALSE(ReadTextLines(dir.File("NONE")));
+}
+
+TEST(DosErrors, ErrnoMapsToTheRunTimeNumbers) {
+  struct Case {
+    int err;
+    bool writing;
+    int code;
+  };
+  const Case cases[] = {
+      {ENOENT, false, 2}, {ENOTDIR, false, 3}, {EMFILE, false, 4}, {EACCES, false, 5}, {EPERM, true, 5},
+      {EBADF, false, 6},  {EIO, false, 100},   {EIO, true, 101},   {ENOSPC, true, 101}, {EROFS, true, 150},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DosErrorFromErrno(c.err, c.writing), c.code) << c.err;
+}
+
+}  // namespace
+}  // namespace platform

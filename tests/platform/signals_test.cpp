@@ -1,0 +1,67 @@
+#include "platform/signals.h"
+
+#include <poll.h>
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace platform {
+namespace {
+
+class SignalsTest : public ::testing::Test {
+ protected:
+  SignalsTest() {
+    InstallSignalHandlers();
+    PendingSignalExit();  // nothing left from an earlier case
+  }
+};
+
+bool WakeFdReadable() {
+  pollfd wake{SignalWakeFd(), POLLIN, 0};
+  return ::poll(&wake, 1, 0) == 1;
+}
+
+TEST_F(SignalsTest, EachSignalAsksForItsExitCodeOnce) {
+  struct Case {
+    int signo;
+    int code;
+  };
+  for (const Case c : {Case{SIGINT, 255}, Case{SIGHUP, 1}, Case{SIGTERM, 255}}) {
+    SCOPED_TRACE(c.signo);
+    EXPECT_FALSE(PendingSignalExit());
+    ::raise(c.signo);
+    EXPECT_TRUE(WakeFdReadable());
+    EXPECT_EQ(PendingSignalExit(), c.code);
+    EXPECT_FALSE(PendingSignalExit());
+    EXPECT_FALSE(WakeFdReadable());
+  }
+}
+
+TEST_F(SignalsTest, TheFirstSignalDecides) {
+  ::raise(SIGHUP);
+  ::raise(SIGINT);
+  EXPECT_EQ(PendingSignalExit(), 1);
+}
+
+TEST_F(SignalsTest, APendingSignalCutsAWaitShort) {
+  ::raise(SIGTERM);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(SleepUnlessSignalled(60000));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  EXPECT_EQ(PendingSignalExit(), 255);
+  EXPECT_TRUE(SleepUnlessSignalled(1));
+}
+
+TEST_F(SignalsTest, AWriteToAClosedPipeIsAnErrorNotTheEnd) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ::close(fds[0]);
+  EXPECT_EQ(::write(fds[1], "x", 1), -1);
+  EXPECT_EQ(errno, EPIPE);
+  ::close(fds[1]);
+}
+
+}  // namespace
+}  // namespace platform
