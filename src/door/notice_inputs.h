@@ -1,9 +1,7 @@
 #pragma once
-// Stand-in until the door's configuration copy and the shared-file append land: the few calls the
-// notices make into them, declared as those modules will offer them.
+// Stand-in until the door's configuration copy lands: the settings the notices read from it.
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace door {
 
@@ -14,8 +12,5 @@ struct NoticeSettings {
   std::string UsersBbsPath;       // the message base's directory
 };
 NoticeSettings& Settings();
-
-// Appends line + CR LF to the shared text file name under a region lock.
-void AppendShared(std::string_view name, std::string_view line);
 
 }  // namespace door

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "door/activity_log.h"
+#include "door/exit_codes.h"
 #include "door/notice_inputs.h"
+#include "door/shared_append.h"
 #include "door/upgrade.h"
 #include "doorkit/debug_log.h"
 #include "doorkit/devices.h"
@@ -43,22 +45,17 @@ struct MacroValues {
   std::string firstCallDate;
 };
 
-// Stand-in until the record's field accessors land: a counted string of the drop file.
-std::string ExitInfoString(const exitconv::ExitInfoRec& rec, std::size_t offset, std::size_t max) {
-  const std::size_t length = std::min<std::size_t>(rec.bytes[offset], max);
-  return std::string(reinterpret_cast<const char*>(rec.bytes.data() + offset + 1), length);
-}
-
 MacroValues MacrosFor(const exitconv::ExitInfoRec& exitInfo) {
+  using exitconv::ExitInfoRec;
   const doorkit::DoorSession& s = Session();
   return MacroValues{
       .callerName = s.CallerName,
-      .location = ExitInfoString(exitInfo, 277, 25),
-      .dataPhone = ExitInfoString(exitInfo, 628, 15),
-      .voicePhone = ExitInfoString(exitInfo, 644, 15),
+      .location = exitInfo.Get(ExitInfoRec::kUserLocation),
+      .dataPhone = exitInfo.Get(ExitInfoRec::kDataPhone),
+      .voicePhone = exitInfo.Get(ExitInfoRec::kVoicePhone),
       .security = std::to_string(s.CallerSecurity),
-      .subDate = ExitInfoString(exitInfo, 1146, 8),
-      .firstCallDate = ExitInfoString(exitInfo, 1128, 8),
+      .subDate = exitInfo.Get(ExitInfoRec::kSubDate),
+      .firstCallDate = exitInfo.Get(ExitInfoRec::kFirstCallDate),
   };
 }
 
@@ -100,10 +97,10 @@ std::string MessageLine(std::string_view text) { return doorkit::Cut(text, doork
 // The drop file as it is now, so that a subscription date set earlier in this run is the new one.
 exitconv::ExitInfoRec ReadExitInfoOrEnd() {
   auto file = platform::DosFile::TryOpen(Session().DropDir + "EXITINFO.BBS", platform::OpenMode::kRead);
-  if (!file) platform::Halt(5);
-  exitconv::ExitInfoRec rec;
-  file->ReadExact(0, rec.bytes);
-  return rec;
+  if (!file) platform::Halt(exit_code::kExitInfoMissing);
+  platform::Bytes raw(exitconv::ExitInfoRec::kSize);
+  file->ReadExact(0, raw);
+  return exitconv::ExitInfoRec::FromBytes(raw);
 }
 
 // Fills MsgLines 1.. with the body lines of the notice, macros replaced, and the extra text after
@@ -166,7 +163,7 @@ void UserAbort(std::string_view reason) {
   if (const std::int16_t days = Settings().TwitSubDays; days != 0) SetSubDays(days);
   WriteLog("User Aborted");
   PostNotice("NOTUSED.MSG", reason);
-  platform::Halt(0);
+  platform::Halt(exit_code::kNormal);
 }
 
 void LockOut() {

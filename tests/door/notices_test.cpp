@@ -42,6 +42,9 @@ class NoticeTest : public testsupport::KitTest {
     Settings() = NoticeSettings{.MessageBoard = 3, .TwitSubDays = 0, .UsersBbsPath = base.Path()};
     testsupport::WriteHudsonBase(base.Path(), 0, 0);
     WriteExitInfo("Springfield");
+    drop.Write("DORINFO1.DEF",
+               "TEST BBS\r\nSAM\r\nSYSOP\r\nCOM1\r\n2400 BAUD,N,8,1\r\n0\r\nJOE\r\nCALLER\r\n"
+               "Springfield\r\n1\r\n20\r\n60\r\n");
   }
   ~NoticeTest() override { Settings() = NoticeSettings{}; }
 
