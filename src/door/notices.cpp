@@ -123,13 +123,14 @@ std::int16_t FillMessageLines(const std::vector<std::string>& fileLines, std::st
 void FillHeader(std::string_view subject, std::string_view to, std::string_view from) {
   doorkit::MsgHdrRecord& header = doorkit::MsgHeader();
   header = doorkit::MsgHdrRecord{};
-  header.SetPostDate(doorkit::DateStr());
-  header.SetPostTime(doorkit::Cut(doorkit::TimeStr(), doorkit::MsgHdrRecord::kTimeMax));
-  header.SetMsgAttr(doorkit::MsgHdrRecord::kAttrPrivate | doorkit::MsgHdrRecord::kAttrLocal);
-  header.SetBoard(Settings().MessageBoard);
-  header.SetWhoTo(to);
-  header.SetWhoFrom(from);
-  header.SetSubject(subject);
+  using doorkit::MsgHdrRecord;
+  header.Set(MsgHdrRecord::kPostDate, doorkit::DateStr());
+  header.Set(MsgHdrRecord::kPostTime, doorkit::TimeStr());  // hh:mm, cut to the field
+  header.Set(MsgHdrRecord::kMsgAttr, MsgHdrRecord::kAttrPrivate | MsgHdrRecord::kAttrLocal);
+  header.Set(MsgHdrRecord::kBoard, Settings().MessageBoard);
+  header.Set(MsgHdrRecord::kWhoTo, to);
+  header.Set(MsgHdrRecord::kWhoFrom, from);
+  header.Set(MsgHdrRecord::kSubject, subject);
 }
 
 }  // namespace
@@ -150,7 +151,7 @@ void PostNotice(std::string_view fileName, std::string_view extraText) {
 
   const std::int16_t result = doorkit::PostMsg(last, Settings().UsersBbsPath);
   if (result == doorkit::post::kPosted) {
-    WriteLog(std::string(fileName) + " Posted To " + to + " (Msg #" + std::to_string(doorkit::MsgHeader().MsgNum()) +
+    WriteLog(std::string(fileName) + " Posted To " + to + " (Msg #" + std::to_string(doorkit::MsgHeader().Get(doorkit::MsgHdrRecord::kMsgNum)) +
              ")");
     return;
   }

@@ -1,14 +1,15 @@
 #pragma once
-// A fixed-size binary record of a bulletin-board file, read and written field by field at explicit
-// little-endian offsets. Each layout derives from it, names its offsets under a comment table and
-// checks them against its size at compile time; bytes it has no name for are carried unchanged.
-#include <algorithm>
+// A fixed-size binary record of a bulletin-board file: its bytes, read and written through the
+// typed fields (offset and width, little-endian) that each layout names under its offset table.
+// Bytes that no field names are carried unchanged.
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+
+#include "exitconv/byte_record.h"
 
 namespace doorkit {
 
@@ -16,36 +17,18 @@ template <std::size_t N>
 class FixedRecord {
  public:
   static constexpr std::size_t kSize = N;
+  using U8 = exitconv::NumberField<std::uint8_t>;
+  using U16 = exitconv::NumberField<std::uint16_t>;
+  using I16 = exitconv::NumberField<std::int16_t>;
+  using Text = exitconv::StringField;
 
-  FixedRecord() = default;
-  explicit FixedRecord(std::span<const std::uint8_t, N> bytes) { std::ranges::copy(bytes, bytes_.begin()); }
+  template <typename T>
+  T Get(exitconv::NumberField<T> field) const { return exitconv::ByteReader(bytes_).Get(field); }
+  std::string Get(Text field) const { return exitconv::ByteReader(bytes_).Get(field); }
 
-  std::uint8_t U8(std::size_t offset) const { return bytes_[offset]; }
-  void SetU8(std::size_t offset, std::uint8_t value) { bytes_[offset] = value; }
-
-  std::uint16_t U16(std::size_t offset) const {
-    return static_cast<std::uint16_t>(bytes_[offset] | (bytes_[offset + 1] << 8));
-  }
-  void SetU16(std::size_t offset, std::uint16_t value) {
-    bytes_[offset] = static_cast<std::uint8_t>(value & 0xFF);
-    bytes_[offset + 1] = static_cast<std::uint8_t>(value >> 8);
-  }
-
-  // A counted string at offset with room for max characters; a length byte above max (a damaged
-  // record) reads as max characters.
-  std::string CountedString(std::size_t offset, std::size_t max) const {
-    const std::size_t length = std::min<std::size_t>(bytes_[offset], max);
-    return std::string(reinterpret_cast<const char*>(bytes_.data() + offset + 1), length);
-  }
-  // Stores text cut to max characters and zeroes the room behind it, so that equal fields are
-  // equal bytes.
-  void SetCountedString(std::size_t offset, std::size_t max, std::string_view text) {
-    const std::size_t length = std::min(text.size(), max);
-    bytes_[offset] = static_cast<std::uint8_t>(length);
-    std::copy_n(text.begin(), length, bytes_.begin() + static_cast<std::ptrdiff_t>(offset + 1));
-    std::fill(bytes_.begin() + static_cast<std::ptrdiff_t>(offset + 1 + length),
-              bytes_.begin() + static_cast<std::ptrdiff_t>(offset + 1 + max), std::uint8_t{0});
-  }
+  template <typename T>
+  void Set(exitconv::NumberField<T> field, std::type_identity_t<T> value) { exitconv::ByteWriter(bytes_).Set(field, value); }
+  void Set(Text field, std::string_view value) { exitconv::ByteWriter(bytes_).Set(field, value); }
 
   const std::array<std::uint8_t, N>& Bytes() const { return bytes_; }
   std::array<std::uint8_t, N>& Bytes() { return bytes_; }

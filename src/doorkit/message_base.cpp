@@ -46,7 +46,7 @@ std::int16_t CheckBeforePosting(std::string_view dir) {
   if (s.Bbs == BbsType::kNone && !s.PostWithoutBbsType) result = post::kNoBbsType;
   for (const RequiredFile& file : kBaseFiles)
     if (!FileExists(BasePath(dir, file.name))) result = file.missing;
-  if (const int board = MsgHeader().Board(); board < 1 || board > kBoardCount) {
+  if (const int board = header.Get(MsgHdrRecord::kBoard); board < 1 || board > kBoardCount) {
     DebugLog("Board " + std::to_string(board) + " Is Not 1..200");
     result = post::kBadBoard;
   }
@@ -89,15 +89,15 @@ std::string MessageText(std::int16_t last) {
 
 // The text in 255-character records; the last holds the rest, so 255 characters are one record.
 std::size_t TextBlockCount(std::string_view text) {
-  return (text.size() + MsgTxtRecord::kTextMax - 1) / MsgTxtRecord::kTextMax;
+  return (text.size() + MsgTxtRecord::kText.max - 1) / MsgTxtRecord::kText.max;
 }
 
 std::vector<std::uint8_t> TextRecords(std::string_view text) {
   std::vector<std::uint8_t> out;
   out.reserve(TextBlockCount(text) * MsgTxtRecord::kSize);
-  for (std::size_t start = 0; start < text.size(); start += MsgTxtRecord::kTextMax) {
+  for (std::size_t start = 0; start < text.size(); start += MsgTxtRecord::kText.max) {
     DebugLog("Writing Text");
-    const MsgTxtRecord record(text.substr(start, MsgTxtRecord::kTextMax));
+    const MsgTxtRecord record(text.substr(start, MsgTxtRecord::kText.max));
     out.insert(out.end(), record.Bytes().begin(), record.Bytes().end());
   }
   return out;
@@ -105,11 +105,11 @@ std::vector<std::uint8_t> TextRecords(std::string_view text) {
 
 // The counters after one more message on board, or nothing when the base has no number left.
 std::optional<MsgInfoRecord> CountedOneMore(const MsgInfoRecord& info, int board) {
-  if (info.HighMsg() >= kHighestMsgNum) return std::nullopt;
+  if (info.Get(MsgInfoRecord::kHighMsg) >= kHighestMsgNum) return std::nullopt;
   MsgInfoRecord next = info;
-  next.SetHighMsg(static_cast<std::uint16_t>(info.HighMsg() + 1));
-  next.SetTotalMsgs(static_cast<std::uint16_t>(info.TotalMsgs() + 1));
-  next.SetActiveMsgs(board, static_cast<std::uint16_t>(info.ActiveMsgs(board) + 1));
+  for (const MsgInfoRecord::U16 counter :
+       {MsgInfoRecord::kHighMsg, MsgInfoRecord::kTotalMsgs, MsgInfoRecord::ActiveMsgs(board)})
+    next.Set(counter, static_cast<std::uint16_t>(info.Get(counter) + 1));
   return next;
 }
 
@@ -149,13 +149,13 @@ std::int16_t WriteMessage(DosFile& infoFile, OpenBase& base, std::int16_t last) 
   DebugLog("Reading Msginfo.bbs");
   MsgInfoRecord oldInfo;
   infoFile.ReadExact(0, oldInfo.Bytes());
-  const std::uint8_t board = header.Board();
+  const std::uint8_t board = header.Get(MsgHdrRecord::kBoard);
   const std::optional<MsgInfoRecord> newInfo = CountedOneMore(oldInfo, board);
   if (!newInfo) {
     DebugLog("Message Base Full");
     return post::kBaseFull;
   }
-  const std::uint16_t msgNum = newInfo->HighMsg();
+  const std::uint16_t msgNum = newInfo->Get(MsgInfoRecord::kHighMsg);
   DebugLog("New Msg Number is " + std::to_string(msgNum));
 
   DebugLog("Seek MsgHdr");
@@ -172,9 +172,9 @@ std::int16_t WriteMessage(DosFile& infoFile, OpenBase& base, std::int16_t last) 
   const std::vector<std::uint8_t> textRecords = TextRecords(text);
 
   MsgHdrRecord written = header;
-  written.SetMsgNum(msgNum);
-  written.SetStartBlock(static_cast<std::uint16_t>(startBlock));
-  written.SetNumBlocks(static_cast<std::uint16_t>(blocks));
+  written.Set(MsgHdrRecord::kMsgNum, msgNum);
+  written.Set(MsgHdrRecord::kStartBlock, static_cast<std::uint16_t>(startBlock));
+  written.Set(MsgHdrRecord::kNumBlocks, static_cast<std::uint16_t>(blocks));
   bool countersTouched = false;
   try {
     base.txt.Append(textRecords);
@@ -183,10 +183,10 @@ std::int16_t WriteMessage(DosFile& infoFile, OpenBase& base, std::int16_t last) 
     base.hdr.Append(written.Bytes());
     DebugLog("Seek MsgIdx");
     DebugLog("Write MsgIdx");
-    base.idx.Append(MsgIdxRecord(msgNum, board).Bytes());
+    base.idx.Append(MsgIdxRecord(static_cast<std::int16_t>(msgNum), board).Bytes());
     DebugLog("Seek IDX");
     DebugLog("Write IDX");
-    base.toIdx.Append(MsgToIdxRecord(header.WhoTo()).Bytes());
+    base.toIdx.Append(MsgToIdxRecord(header.Get(MsgHdrRecord::kWhoTo)).Bytes());
     DebugLog("Seeking MsgInfo.BBS");
     DebugLog("Writing MsgInfo.BBS");
     countersTouched = true;
@@ -197,7 +197,7 @@ std::int16_t WriteMessage(DosFile& infoFile, OpenBase& base, std::int16_t last) 
     if (countersTouched) RestoreCounters(infoFile, oldInfo);
     throw;
   }
-  header.SetMsgNum(msgNum);
+  header.Set(MsgHdrRecord::kMsgNum, msgNum);
   return post::kPosted;
 }
 

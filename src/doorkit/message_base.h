@@ -21,25 +21,14 @@ inline constexpr int kBoardCount = 200;
 //   6      400   ActiveMsgs one count per board 1..200, board b at 6 + 2 (b - 1)
 class MsgInfoRecord : public FixedRecord<406> {
  public:
-  static constexpr std::size_t kLowMsg = 0;
-  static constexpr std::size_t kHighMsg = 2;
-  static constexpr std::size_t kTotalMsgs = 4;
+  static constexpr U16 kLowMsg{0};
+  static constexpr U16 kHighMsg{2};
+  static constexpr U16 kTotalMsgs{4};
   static constexpr std::size_t kActiveMsgs = 6;
-  static_assert(kActiveMsgs + 2 * kBoardCount == kSize);
-
-  using FixedRecord::FixedRecord;
-  std::uint16_t LowMsg() const { return U16(kLowMsg); }
-  std::uint16_t HighMsg() const { return U16(kHighMsg); }
-  void SetHighMsg(std::uint16_t n) { SetU16(kHighMsg, n); }
-  std::uint16_t TotalMsgs() const { return U16(kTotalMsgs); }
-  void SetTotalMsgs(std::uint16_t n) { SetU16(kTotalMsgs, n); }
-  // board is 1..200.
-  std::uint16_t ActiveMsgs(int board) const { return U16(ActiveOffset(board)); }
-  void SetActiveMsgs(int board, std::uint16_t n) { SetU16(ActiveOffset(board), n); }
-
- private:
-  static std::size_t ActiveOffset(int board) { return kActiveMsgs + 2 * static_cast<std::size_t>(board - 1); }
+  // The count of board 1..200.
+  static constexpr U16 ActiveMsgs(int board) { return U16{kActiveMsgs + 2 * static_cast<std::size_t>(board - 1)}; }
 };
+static_assert(MsgInfoRecord::ActiveMsgs(kBoardCount).offset + 2 == MsgInfoRecord::kSize);
 
 // MSGIDX.BBS, one record per message in the order of MSGHDR.BBS.
 //   offset width field
@@ -47,15 +36,15 @@ class MsgInfoRecord : public FixedRecord<406> {
 //   2      1     Board
 class MsgIdxRecord : public FixedRecord<3> {
  public:
-  static constexpr std::size_t kMsgNum = 0;
-  static constexpr std::size_t kBoard = 2;
-  static_assert(kBoard + 1 == kSize);
+  static constexpr I16 kMsgNum{0};
+  static constexpr U8 kBoard{2};
 
-  MsgIdxRecord(std::uint16_t msgNum, std::uint8_t board) {
-    SetU16(kMsgNum, msgNum);
-    SetU8(kBoard, board);
+  MsgIdxRecord(std::int16_t msgNum, std::uint8_t board) {
+    Set(kMsgNum, msgNum);
+    Set(kBoard, board);
   }
 };
+static_assert(MsgIdxRecord::kBoard.offset + 1 == MsgIdxRecord::kSize);
 
 // MSGHDR.BBS, one record per message; also the layout of the MsgHeader template.
 //   offset width field
@@ -83,80 +72,53 @@ class MsgIdxRecord : public FixedRecord<3> {
 //   114    73    Subject     string 72
 class MsgHdrRecord : public FixedRecord<187> {
  public:
-  static constexpr std::size_t kMsgNum = 0;
-  static constexpr std::size_t kPrevReply = 2;
-  static constexpr std::size_t kNextReply = 4;
-  static constexpr std::size_t kTimesRead = 6;
-  static constexpr std::size_t kStartBlock = 8;
-  static constexpr std::size_t kNumBlocks = 10;
-  static constexpr std::size_t kDestNet = 12;
-  static constexpr std::size_t kDestNode = 14;
-  static constexpr std::size_t kOrigNet = 16;
-  static constexpr std::size_t kOrigNode = 18;
-  static constexpr std::size_t kDestZone = 20;
-  static constexpr std::size_t kOrigZone = 21;
-  static constexpr std::size_t kCost = 22;
-  static constexpr std::size_t kMsgAttr = 24;
-  static constexpr std::size_t kNetAttr = 25;
-  static constexpr std::size_t kBoard = 26;
-  static constexpr std::size_t kPostTime = 27;
-  static constexpr std::size_t kPostDate = 33;
-  static constexpr std::size_t kWhoTo = 42;
-  static constexpr std::size_t kWhoFrom = 78;
-  static constexpr std::size_t kSubject = 114;
-  static constexpr std::size_t kTimeMax = 5;
-  static constexpr std::size_t kDateMax = 8;
-  static constexpr std::size_t kNameMax = 35;
-  static constexpr std::size_t kSubjectMax = 72;
-  static_assert(kSubject + 1 + kSubjectMax == kSize);
+  static constexpr U16 kMsgNum{0};
+  static constexpr U16 kPrevReply{2};
+  static constexpr U16 kNextReply{4};
+  static constexpr U16 kTimesRead{6};
+  static constexpr U16 kStartBlock{8};
+  static constexpr U16 kNumBlocks{10};
+  static constexpr U16 kDestNet{12};
+  static constexpr U16 kDestNode{14};
+  static constexpr U16 kOrigNet{16};
+  static constexpr U16 kOrigNode{18};
+  static constexpr U8 kDestZone{20};
+  static constexpr U8 kOrigZone{21};
+  static constexpr U16 kCost{22};
+  static constexpr U8 kMsgAttr{24};
+  static constexpr U8 kNetAttr{25};
+  static constexpr U8 kBoard{26};
+  static constexpr Text kPostTime{27, 5};
+  static constexpr Text kPostDate{33, 8};
+  static constexpr Text kWhoTo{42, 35};
+  static constexpr Text kWhoFrom{78, 35};
+  static constexpr Text kSubject{114, 72};
 
   static constexpr std::uint8_t kAttrPrivate = 0x08;
   static constexpr std::uint8_t kAttrLocal = 0x40;
-
-  using FixedRecord::FixedRecord;
-  std::uint16_t MsgNum() const { return U16(kMsgNum); }
-  void SetMsgNum(std::uint16_t n) { SetU16(kMsgNum, n); }
-  std::uint16_t StartBlock() const { return U16(kStartBlock); }
-  void SetStartBlock(std::uint16_t n) { SetU16(kStartBlock, n); }
-  std::uint16_t NumBlocks() const { return U16(kNumBlocks); }
-  void SetNumBlocks(std::uint16_t n) { SetU16(kNumBlocks, n); }
-  std::uint8_t MsgAttr() const { return U8(kMsgAttr); }
-  void SetMsgAttr(std::uint8_t attr) { SetU8(kMsgAttr, attr); }
-  std::uint8_t Board() const { return U8(kBoard); }
-  void SetBoard(std::uint8_t board) { SetU8(kBoard, board); }
-  std::string PostTime() const { return CountedString(kPostTime, kTimeMax); }
-  void SetPostTime(std::string_view hhmm) { SetCountedString(kPostTime, kTimeMax, hhmm); }
-  std::string PostDate() const { return CountedString(kPostDate, kDateMax); }
-  void SetPostDate(std::string_view mmddyy) { SetCountedString(kPostDate, kDateMax, mmddyy); }
-  std::string WhoTo() const { return CountedString(kWhoTo, kNameMax); }
-  void SetWhoTo(std::string_view name) { SetCountedString(kWhoTo, kNameMax, name); }
-  std::string WhoFrom() const { return CountedString(kWhoFrom, kNameMax); }
-  void SetWhoFrom(std::string_view name) { SetCountedString(kWhoFrom, kNameMax, name); }
-  std::string Subject() const { return CountedString(kSubject, kSubjectMax); }
-  void SetSubject(std::string_view subject) { SetCountedString(kSubject, kSubjectMax, subject); }
 };
+static_assert(MsgHdrRecord::kSubject.offset + MsgHdrRecord::kSubject.Width() == MsgHdrRecord::kSize);
 
 // MSGTXT.BBS: the text in records of one counted string of up to 255 characters, zero behind it.
 // A message's text is NumBlocks records from StartBlock; lines inside it end with CR.
 class MsgTxtRecord : public FixedRecord<256> {
  public:
-  static constexpr std::size_t kText = 0;
-  static constexpr std::size_t kTextMax = 255;
-  static_assert(kText + 1 + kTextMax == kSize);
+  static constexpr Text kText{0, 255};
 
-  explicit MsgTxtRecord(std::string_view text) { SetCountedString(kText, kTextMax, text); }
+  explicit MsgTxtRecord(std::string_view text) { Set(kText, text); }
 };
+static_assert(MsgTxtRecord::kText.Width() == MsgTxtRecord::kSize);
 
 // MSGTOIDX.BBS, one record per message in the order of MSGHDR.BBS: the addressee.
 //   offset width field
 //   0      36    WhoTo  string 35
 class MsgToIdxRecord : public FixedRecord<36> {
  public:
-  static constexpr std::size_t kWhoTo = 0;
-  static_assert(kWhoTo + 1 + MsgHdrRecord::kNameMax == kSize);
+  static constexpr Text kWhoTo{0, 35};
 
-  explicit MsgToIdxRecord(std::string_view whoTo) { SetCountedString(kWhoTo, MsgHdrRecord::kNameMax, whoTo); }
+  explicit MsgToIdxRecord(std::string_view whoTo) { Set(kWhoTo, whoTo); }
 };
+static_assert(MsgToIdxRecord::kWhoTo.Width() == MsgToIdxRecord::kSize);
 
 // The message text handed to PostMsg: lines 1..n filled by the caller, each normally ending in CR;
 // line 0 is the program's identification line, set by PostMsg.

@@ -44,13 +44,13 @@ class PostMsgTest : public testsupport::KitTest {
   static void FillHeader(std::uint8_t board, std::string_view to, std::string_view from, std::string_view subject) {
     MsgHdrRecord& h = MsgHeader();
     h = MsgHdrRecord{};
-    h.SetBoard(board);
-    h.SetWhoTo(to);
-    h.SetWhoFrom(from);
-    h.SetSubject(subject);
-    h.SetPostDate("03-16-93");
-    h.SetPostTime("14:05");
-    h.SetMsgAttr(MsgHdrRecord::kAttrPrivate | MsgHdrRecord::kAttrLocal);
+    h.Set(MsgHdrRecord::kBoard, board);
+    h.Set(MsgHdrRecord::kWhoTo, to);
+    h.Set(MsgHdrRecord::kWhoFrom, from);
+    h.Set(MsgHdrRecord::kSubject, subject);
+    h.Set(MsgHdrRecord::kPostDate, "03-16-93");
+    h.Set(MsgHdrRecord::kPostTime, "14:05");
+    h.Set(MsgHdrRecord::kMsgAttr, MsgHdrRecord::kAttrPrivate | MsgHdrRecord::kAttrLocal);
   }
 
   std::map<std::string, std::string> Snapshot() const {
@@ -67,8 +67,8 @@ class PostMsgTest : public testsupport::KitTest {
 TEST_F(PostMsgTest, WritesEveryRecordByteForByte) {
   WriteHudsonBase(dir.Path(), 0, 0);
   MsgLines()[1] = "Hi\r";
-  MsgHeader().SetU16(MsgHdrRecord::kCost, 0x0102);
-  MsgHeader().SetU8(MsgHdrRecord::kOrigZone, 2);
+  MsgHeader().Set(MsgHdrRecord::kCost, 0x0102);
+  MsgHeader().Set(MsgHdrRecord::kOrigZone, 2);
   ASSERT_EQ(Post(1), post::kPosted);
 
   std::string header(187, '\0');
@@ -95,7 +95,7 @@ TEST_F(PostMsgTest, WritesEveryRecordByteForByte) {
   info[4] = 1;        // TotalMsgs
   info[6] = 1;        // board 1
   EXPECT_EQ(dir.Read("MSGINFO.BBS"), info);
-  EXPECT_EQ(MsgHeader().MsgNum(), 1);
+  EXPECT_EQ(MsgHeader().Get(MsgHdrRecord::kMsgNum), 1);
   EXPECT_EQ(MsgLines()[0], "\x01PID: ZQDoor 4.1/b1\r");
 }
 
@@ -167,7 +167,7 @@ TEST_F(PostMsgTest, CountsTheMessageOnItsBoard) {
   EXPECT_EQ(base.messages[0].number, 500);
   EXPECT_EQ(base.messages[0].board, 5);
   EXPECT_EQ(base.messages[0].to, "Joe Caller");
-  EXPECT_EQ(MsgHeader().MsgNum(), 500);
+  EXPECT_EQ(MsgHeader().Get(MsgHdrRecord::kMsgNum), 500);
 }
 
 struct RefusalCase {
@@ -187,7 +187,7 @@ TEST_P(Refusals, LastFailingCheckWinsAndNothingChanges) {
   for (const char* name : c.missing) std::remove(dir.File(name).c_str());
   session.Bbs = c.bbs;
   session.PostWithoutBbsType = c.postWithoutBbsType;
-  MsgHeader().SetBoard(c.board);
+  MsgHeader().Set(MsgHdrRecord::kBoard, c.board);
   const auto before = Snapshot();
   EXPECT_EQ(Post(1), c.expected);
   EXPECT_EQ(Snapshot(), before);
@@ -213,7 +213,7 @@ TEST_F(PostMsgTest, PostsWithoutBbsTypeWhenAllowed) {
   session.Bbs = BbsType::kNone;
   session.PostWithoutBbsType = true;
   EXPECT_EQ(Post(0), post::kPosted);
-  MsgHeader().SetBoard(200);
+  MsgHeader().Set(MsgHdrRecord::kBoard, 200);
   EXPECT_EQ(Post(0), post::kPosted);
   EXPECT_EQ(ReadHudsonBase(dir.Path()).activeMsgs[199], 1);
 }
