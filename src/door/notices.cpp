@@ -24,6 +24,7 @@
 namespace door {
 namespace {
 
+using doorkit::MsgHdrRecord;
 using doorkit::Session;
 
 constexpr std::string_view kDoorName = "VL Callback Door";
@@ -121,9 +122,8 @@ std::int16_t FillMessageLines(const std::vector<std::string>& fileLines, std::st
 }
 
 void FillHeader(std::string_view subject, std::string_view to, std::string_view from) {
-  doorkit::MsgHdrRecord& header = doorkit::MsgHeader();
-  header = doorkit::MsgHdrRecord{};
-  using doorkit::MsgHdrRecord;
+  MsgHdrRecord& header = doorkit::MsgHeader();
+  header = MsgHdrRecord{};
   header.Set(MsgHdrRecord::kPostDate, doorkit::DateStr());
   header.Set(MsgHdrRecord::kPostTime, doorkit::TimeStr());  // hh:mm, cut to the field
   header.Set(MsgHdrRecord::kMsgAttr, MsgHdrRecord::kAttrPrivate | MsgHdrRecord::kAttrLocal);
@@ -151,8 +151,8 @@ void PostNotice(std::string_view fileName, std::string_view extraText) {
 
   const std::int16_t result = doorkit::PostMsg(last, Settings().UsersBbsPath);
   if (result == doorkit::post::kPosted) {
-    WriteLog(std::string(fileName) + " Posted To " + to + " (Msg #" + std::to_string(doorkit::MsgHeader().Get(doorkit::MsgHdrRecord::kMsgNum)) +
-             ")");
+    const int msgNum = doorkit::MsgHeader().Get(MsgHdrRecord::kMsgNum);
+    WriteLog(std::string(fileName) + " Posted To " + to + " (Msg #" + std::to_string(msgNum) + ")");
     return;
   }
   if (result == doorkit::post::kBadBoard)
