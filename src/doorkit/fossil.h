@@ -1,19 +1,31 @@
 #pragma once
-// The FOSSIL services the kit uses, over the caller's serial line (platform::SerialPort).
+// The FOSSIL services the kit uses, over the caller's serial line (platform::SerialPort). The
+// caller's port is opened by InitFossil; until then, and in local mode, nothing reaches a line.
 #include <cstdint>
+#include <string_view>
 
 namespace doorkit {
 
+// Detects the driver (service 1Ch, else 04h, without a port) and initialises `port` with the
+// service tried last; FossilPresent is set from that last answer. Local mode needs no driver.
 void InitFossil(std::uint8_t port);
 bool FossilInstalled();
+// One byte to the caller; a transmit time-out ends the program with exit code 7.
 void ComSendChar(std::uint8_t ch);
+// A whole text to the caller in one transmission, with the effect of ComSendChar on each byte.
+void ComSendText(std::string_view text);
 std::uint8_t ComReadChar(std::uint8_t port);
+// The status request on a port: the word (AH bit 0 data ready, AH bit 5 room to transmit, AL bit
+// 7 carrier) is stored in the port status table and returned.
+std::uint16_t ComStatusWord(std::uint8_t port);
 bool ComPortStatus(std::uint8_t port);
 bool ComCharReady();
 bool CarrierDetect();
 bool ComOutReady();
 void SetDtr(bool on);
 void PurgeComBuffers();
+// Asks for CTS/RTS flow control on the caller's port; before that port is open there is no line
+// to ask it for, and nothing happens (so another node's line is never touched).
 void EnableCtsRts();
 // Drops DTR for 700 ms and ends the program with exit code 10; local mode is set first.
 [[noreturn]] void HangUp();

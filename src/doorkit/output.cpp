@@ -1,29 +1,163 @@
-// Stand-in until the terminal layer lands: texts reach the local console only.
 #include "doorkit/output.h"
 
-#include <string>
+#include <algorithm>
 
 #include "doorkit/devices.h"
+#include "doorkit/fossil.h"
+#include "doorkit/input.h"
+#include "doorkit/session.h"
+#include "platform/ansi_interpreter.h"
 #include "platform/local_console.h"
+#include "platform/text_screen.h"
 
 namespace doorkit {
+namespace {
 
-void SetColor(int, int, bool) {}
-void WriteOut(std::string_view text, std::string_view mode, int, int, bool) {
-  KitConsole().Write(text);
-  if (mode.substr(0, 5) == "CrLf") KitConsole().Write("\r\n");
+constexpr char kBel = '\a';
+constexpr char kFormFeed = '\f';
+constexpr std::uint8_t kClearAttribute = 0x07;  // light grey on black, for the direct clears
+constexpr int kLastTextRow = 23;                 // rows 24 and 25 hold the status line
+constexpr std::string_view kCrLf = "\r\n";
+constexpr std::string_view kAnsiClear = "\x1b[2J";
+
+void Local(std::string_view bytes) { KitConsole().Write(bytes); }
+
+platform::TextScreen& LocalScreen() { return KitConsole().Screen(); }
+
+// What the local screen shows of a caller's text: the bell rings only for the caller.
+std::string WithoutBells(std::string_view text) {
+  std::string out(text);
+  std::erase(out, kBel);
+  return out;
 }
-void WriteLine(int bg, int fg, bool blink, std::string_view text) { WriteOut(text, "CrLf", bg, fg, blink); }
+
+// The colour sequence of SetColor, or nothing for a caller without ANSI graphics.
+std::string ColorSequenceIfAnsi(int bg, int fg, bool blink) {
+  return Session().AnsiGraphics == 1 ? ColorSequence(bg, fg, blink) : std::string();
+}
+
+void ClearLocalRows(int top, int bottom) {
+  LocalScreen().Fill(top, 1, bottom, platform::TextScreen::kCols, ' ', kClearAttribute);
+}
+
+}  // namespace
+
+std::string ColorSequence(int bg, int fg, bool blink) {
+  const char intensity = fg > 7 ? '1' : '0';
+  if (fg > 7) fg -= 8;
+  std::string seq = "\x1b[";
+  seq += blink ? std::string{intensity} + ";5" : std::string{"0;"} + intensity;
+  seq += ";3" + std::to_string(platform::AnsiColorFromPc(fg));
+  seq += ";4" + std::to_string(platform::AnsiColorFromPc(bg));
+  return seq + "m";
+}
+
+void SetColor(int bg, int fg, bool blink) {
+  const std::string seq = ColorSequenceIfAnsi(bg, fg, blink);
+  ComSendText(seq);
+  Local(seq);  // whatever Snoop says
+}
+
+// A colour change and the text after it reach the line in one write: nothing runs between them.
+void WriteOut(std::string_view text, std::string_view mode, int bg, int fg, bool blink) {
+  DoorSession& s = Session();
+  std::string out(text);
+  // The first five characters of the mode are compared, so "CrLfX" is not "CrLf".
+  if (mode.substr(0, 5) == "CrLf") out += kCrLf;
+  DoorTick();
+  std::string colour;
+  if (fg != s.CurFg || bg != s.CurBg || blink != s.CurBlink) {
+    s.CurFg = static_cast<std::uint8_t>(fg);
+    s.CurBg = static_cast<std::uint8_t>(bg);
+    s.CurBlink = blink;
+    DoorTick();
+    colour = ColorSequenceIfAnsi(bg, fg, blink);
+  }
+  if (s.LocalMode) {
+    Local(colour + out);
+  } else {
+    ComSendText(colour + out);
+    Local(s.Snoop ? colour + WithoutBells(out) : colour);
+  }
+  DoorTick();
+}
+
+void WriteLine(int bg, int fg, bool blink, std::string_view text) {
+  WriteOut(text, "CrLf", bg, fg, blink);
+  if (Session().StatusLineOn) ProtectStatusLine();
+}
+
 void WriteText(int bg, int fg, bool blink, std::string_view text) { WriteOut(text, "NoCrLf", bg, fg, blink); }
-void LocalWriteLine(int, int, bool, std::string_view text) {
-  KitConsole().Write(text);
-  KitConsole().Write("\r\n");
+
+// The colour is set for the local text and the remembered colour put back, on both sides: the
+// caller receives the two colour sequences but never the text.
+void LocalWrite(int bg, int fg, bool blink, std::string_view text) {
+  const DoorSession& s = Session();
+  const std::string set = ColorSequenceIfAnsi(bg, fg, blink);
+  const std::string back = ColorSequenceIfAnsi(s.CurBg, s.CurFg, s.CurBlink);
+  ComSendText(set + back);
+  Local(set + std::string(text) + back);
 }
-void LocalWrite(int, int, bool, std::string_view text) { KitConsole().Write(text); }
-void NewLine() { KitConsole().Write("\r\n"); }
-void BackErase(char ch) { KitConsole().Write(std::string{'\b', ch, '\b'}); }
-void ClearScreen() {}
-void AnsiGotoXY(int, int) {}
-void ProtectStatusLine() {}
+
+void LocalWriteLine(int bg, int fg, bool blink, std::string_view text) {
+  LocalWrite(bg, fg, blink, std::string(text) + std::string(kCrLf));
+  if (Session().StatusLineOn) ProtectStatusLine();
+}
+
+void NewLine() {
+  const DoorSession& s = Session();
+  if (!s.LocalMode) ComSendText(kCrLf);
+  if (s.Snoop || s.LocalMode) {
+    Local(kCrLf);
+    if (s.StatusLineOn) ProtectStatusLine();
+  }
+}
+
+void BackErase(char ch) {
+  const std::string erase{'\b', ch, '\b'};
+  if (!Session().LocalMode) {
+    DoorTick();
+    ComSendText(erase);
+  }
+  Local(erase);
+}
+
+void ClearScreen() {
+  const DoorSession& s = Session();
+  const bool ansi = s.AnsiGraphics != 0;
+  if (!s.StatusLineOn) {
+    if (ansi) {
+      // The local copy of the sequence lets the console driver clear the local screen.
+      WriteText(0, 15, false, kAnsiClear);
+    } else {
+      ClearLocalRows(1, platform::TextScreen::kRows);
+      LocalScreen().SetCursor(1, 1);
+      ComSendChar(kFormFeed);
+    }
+  } else {
+    // The caller gets a form feed even with ANSI; locally rows 24 and 25 keep the status line.
+    if (!s.LocalMode) ComSendChar(kFormFeed);
+    if (s.Snoop) ClearLocalRows(1, kLastTextRow);
+    LocalScreen().SetCursor(1, 1);
+  }
+  KitConsole().Present();
+}
+
+void AnsiGotoXY(int row, int col) {
+  const DoorSession& s = Session();
+  if (row >= 26 || col > 80 || s.AnsiGraphics == 0) return;
+  WriteText(s.CurBg, s.CurFg, s.CurBlink, "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H");
+}
+
+// Scrolls the text area (rows 1..23) instead of letting the cursor stay on the status rows.
+void ProtectStatusLine() {
+  platform::TextScreen& screen = LocalScreen();
+  if (screen.CursorRow() <= kLastTextRow) return;
+  const int col = screen.CursorCol();
+  screen.ScrollUp(1, kLastTextRow);
+  for (int c = 1; c <= platform::TextScreen::kCols; ++c) screen.Put(kLastTextRow, c, ' ', screen.At(kLastTextRow, c).attr);
+  screen.SetCursor(kLastTextRow, col);
+  KitConsole().Present();
+}
 
 }  // namespace doorkit

@@ -2,9 +2,13 @@
 // The writers: every text goes to the caller through the serial layer and, as a copy, to the
 // local console, with PC colours sent as ANSI sequences to callers who have ANSI graphics.
 // Colours are background 0..7, foreground 0..15, blink, in that order.
+#include <string>
 #include <string_view>
 
 namespace doorkit {
+
+// The ANSI sequence of a PC colour: ESC [0;1;33;40m for bright yellow on black.
+std::string ColorSequence(int bg, int fg, bool blink);
 
 void SetColor(int bg, int fg, bool blink);
 void WriteOut(std::string_view text, std::string_view mode, int bg, int fg, bool blink);

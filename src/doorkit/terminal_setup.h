@@ -1,12 +1,16 @@
 #pragma once
 // Puts the real devices in place for the program: the local console (drawn on the terminal when
-// standard output is one, headless otherwise), the local keyboard and the clock; the caller's
-// serial line is opened by the serial layer once the drop file has named it.
+// standard output is one, headless otherwise), the local keyboard on standard input and the
+// clock. The caller's serial line is opened by InitFossil once the drop file has named it.
 
 namespace doorkit {
 
 void StartTerminal();
 // Restores the terminal at program end; the caller's line is left up.
 void StopTerminal();
+// Gives the terminal to another program (the sysop's shell) and takes it back, redrawing the
+// local screen.
+void SuspendTerminal();
+void ResumeTerminal();
 
 }  // namespace doorkit

@@ -37,6 +37,9 @@ class Keyboard {
   virtual std::uint8_t ReadKey() = 0;
   // A descriptor the kit can poll() for input, or -1 when there is none (a fake).
   virtual int PollFd() const { return -1; }
+  // Milliseconds until a key held back without further input (a lone Esc, which might still be
+  // the start of a key sequence) becomes waiting; -1 when nothing is held.
+  virtual int HeldKeyDelayMs() { return -1; }
 };
 
 // Keys queued by a test.

@@ -1,20 +1,72 @@
 #pragma once
-// The local console as the kit's writers see it: the byte stream that a DOS console driver with
-// ANSI support would have received (text, CR LF, BS, BEL and colour sequences).
+// The local console: the kit's local byte stream (what a DOS console driver with ANSI support
+// would have received: text, CR LF, BS, BEL and colour sequences) rendered into an 80x25 text
+// screen model, which direct writes (the status line, clears, scrolls) also reach. The model is
+// the only way anything reaches the sysop's terminal.
+#include <memory>
 #include <string_view>
 
+#include "platform/ansi_interpreter.h"
+#include "platform/text_screen.h"
+
 namespace platform {
+
+class CursesRenderer;
+
+// What the console runs on, for the video detection.
+struct ConsoleInfo {
+  bool colour = true;
+  int rows = TextScreen::kRows;
+  int cols = TextScreen::kCols;
+};
 
 class LocalConsole {
  public:
   virtual ~LocalConsole() = default;
   virtual void Write(std::string_view bytes) = 0;
+  // The screen model, for writes at a position that bypass the byte stream.
+  virtual TextScreen& Screen() = 0;
+  // Shows what changed on the sysop's terminal (nothing when there is no terminal).
+  virtual void Present() {}
+  virtual ConsoleInfo Info() const { return {}; }
 };
 
-// Writes the local byte stream to standard output unchanged (the headless console).
-class StdoutConsole final : public LocalConsole {
+// A console that keeps only the model: the byte stream is interpreted into the screen.
+class ModelConsole : public LocalConsole {
+ public:
+  ModelConsole() = default;
+  ModelConsole(const ModelConsole&) = delete;
+  ModelConsole& operator=(const ModelConsole&) = delete;
+  void Write(std::string_view bytes) override { driver_.Feed(bytes); }
+  TextScreen& Screen() override { return screen_; }
+
+ protected:
+  AnsiInterpreter& Driver() { return driver_; }
+
+ private:
+  TextScreen screen_;
+  AnsiInterpreter driver_{screen_};
+};
+
+// The headless console: the model is kept, and the local byte stream goes to standard output
+// unchanged, as DOS output redirected to a file would.
+class StdoutConsole final : public ModelConsole {
  public:
   void Write(std::string_view bytes) override;
+};
+
+// The model drawn on the terminal of standard output.
+class TerminalConsole final : public ModelConsole {
+ public:
+  TerminalConsole();
+  ~TerminalConsole() override;
+  void Write(std::string_view bytes) override;
+  void Present() override;
+  ConsoleInfo Info() const override;
+  CursesRenderer& Renderer() { return *renderer_; }
+
+ private:
+  std::unique_ptr<CursesRenderer> renderer_;
 };
 
 }  // namespace platform

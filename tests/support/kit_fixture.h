@@ -13,9 +13,13 @@
 
 namespace testsupport {
 
-class RecordingConsole final : public platform::LocalConsole {
+// Records the local byte stream and renders it into a screen model, as the real console does.
+class RecordingConsole final : public platform::ModelConsole {
  public:
-  void Write(std::string_view bytes) override { text.append(bytes); }
+  void Write(std::string_view bytes) override {
+    text.append(bytes);
+    platform::ModelConsole::Write(bytes);
+  }
   std::string text;
 };
 

@@ -1,0 +1,97 @@
+// The periodic check, the minute countdown and the wait for input.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "doorkit/devices.h"
+#include "doorkit/fossil.h"
+#include "doorkit/input.h"
+#include "doorkit/session.h"
+#include "doorkit/status_line.h"
+#include "platform/clock.h"
+#include "platform/input_wait.h"
+#include "platform/local_console.h"
+#include "platform/run_error.h"
+#include "platform/signals.h"
+
+namespace doorkit {
+namespace {
+
+constexpr int kCarrierLostExit = 1;
+constexpr int kTimeLimitExit = 2;
+constexpr int kInactivityExit = 3;
+constexpr int kSlotSeconds = 5;
+constexpr char kBel = '\a';
+
+// Ctrl-Break, a hang-up of the caller's line or a termination request since the last check.
+void EndOnPendingSignal() {
+  const std::optional<int> code = platform::PendingSignalExit();
+  if (!code) return;
+  if (*code == platform::kSignalHangUpExit) Session().LocalMode = true;  // as for a lost carrier
+  platform::Halt(*code);
+}
+
+// Call point for the node-status checks of the 5-second tick: CheckOnlineMessage when
+// CheckOnlineMessages is on, and CheckRaxit (the bulletin board's exit semaphore, exit code 8
+// when its test is on). The door leaves both off; the node-status module provides them.
+void NodeStatusChecks() {}
+
+}  // namespace
+
+void DoorTick() {
+  DoorSession& s = Session();
+  EndOnPendingSignal();
+  const platform::DateTime now = KitClock().Now();
+  const auto slot = static_cast<std::uint16_t>((now.minute * 60 + now.second) / kSlotSeconds);
+  if (slot != s.LastSlotStamp) {
+    s.LastSlotStamp = slot;
+    NodeStatusChecks();
+    if (s.StatusLineOn) DrawStatusLine();
+  }
+  const auto minute = static_cast<std::uint16_t>(now.hour * 60 + now.minute);
+  if (minute != s.LastMinuteStamp) {
+    s.LastMinuteStamp = minute;
+    MinuteTick();
+  }
+  if (!s.LocalMode && !CarrierDetect()) {
+    s.LocalMode = true;  // first, so nothing more goes to the caller
+    platform::Halt(kCarrierLostExit);
+  }
+}
+
+void MinuteTick() {
+  DoorSession& s = Session();
+  AdjustTimeLeft(-1);
+  if (s.StatusLineOn) DrawStatusLine();
+  if (s.TimeLeft < 3) s.OnTimeLow();
+  if (s.TimeLeft < 1) platform::Halt(kTimeLimitExit);
+  if (s.LocalMode || !s.Waiting) return;
+  --s.IdleCount;
+  if (s.IdleCount == 1) ComSendChar(kBel);
+  if (s.IdleCount == 0) {
+    ComSendText({"\a\a\a", 3});
+    KitClock().Sleep(1000);
+    platform::Halt(kInactivityExit);
+  }
+}
+
+void AdjustTimeLeft(int minutes) {
+  constexpr int kMin = std::numeric_limits<std::int16_t>::min();
+  constexpr int kMax = std::numeric_limits<std::int16_t>::max();
+  Session().TimeLeft = static_cast<std::int16_t>(std::clamp(Session().TimeLeft + minutes, kMin, kMax));
+}
+
+void WaitForInput(bool watchLine) {
+  platform::Clock& clock = KitClock();
+  KitConsole().Present();
+  const int toNextSecond = 1000 - clock.Now().millisecond;
+  platform::WaitForInput(clock, KitDevices().keyboard, watchLine ? KitDevices().port : nullptr, toNextSecond);
+}
+
+void KitExitHandler() {
+  KitConsole().Write("\x1b[0m");
+  Session().OnExit();
+}
+
+}  // namespace doorkit

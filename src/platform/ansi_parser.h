@@ -1,0 +1,62 @@
+#pragma once
+// Turns the local byte stream into events: printable bytes, control bytes, and escape and control
+// sequences with their parameters. Knows no screen. Table-driven (state, byte range, action, next
+// state); whatever it does not know is consumed and dropped. Every byte from 20h up prints, as
+// on a PC text screen (CP437 has glyphs there), so there are no 8-bit control codes.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+// A control sequence ESC [ ... final.
+struct CsiSequence {
+  static constexpr int kMaxParams = 16;
+  std::array<int, kMaxParams> params{};  // -1 where a parameter was left empty
+  int count = 0;
+  std::uint8_t privateMarker = 0;  // '<', '=', '>' or '?' after the '[', else 0
+  std::uint8_t intermediate = 0;   // the last byte of 20h..2Fh before the final, else 0
+  std::uint8_t final = 0;
+
+  // Parameter i, or `fallback` when it is missing or empty.
+  int Param(int i, int fallback) const { return i < count && params[i] >= 0 ? params[i] : fallback; }
+};
+
+class AnsiHandler {
+ public:
+  virtual ~AnsiHandler() = default;
+  virtual void Print(std::uint8_t ch) = 0;
+  virtual void Execute(std::uint8_t control) = 0;
+  virtual void CsiDispatch(const CsiSequence& sequence) = 0;
+  // ESC followed by an optional intermediate byte and a final byte (ESC 7, ESC 8 ...).
+  virtual void EscDispatch(std::uint8_t intermediate, std::uint8_t final) = 0;
+};
+
+class AnsiParser {
+ public:
+  enum class State : std::uint8_t {
+    kGround,
+    kEscape,
+    kEscapeIntermediate,
+    kCsiEntry,
+    kCsiParam,
+    kCsiIntermediate,
+    kCsiIgnore,
+    kStringIgnore,  // OSC, DCS, SOS, PM, APC: skipped up to BEL or ESC
+  };
+  static constexpr int kStates = 8;
+
+  explicit AnsiParser(AnsiHandler& handler) : handler_(handler) {}
+  void Feed(std::string_view bytes);
+  State CurrentState() const { return state_; }
+
+ private:
+  void Perform(std::uint8_t action, std::uint8_t byte);
+
+  AnsiHandler& handler_;
+  State state_ = State::kGround;
+  CsiSequence csi_;
+  std::uint8_t escIntermediate_ = 0;
+};
+
+}  // namespace platform

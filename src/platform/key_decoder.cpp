@@ -1,0 +1,140 @@
+#include "platform/key_decoder.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/keyboard.h"
+
+namespace platform {
+namespace {
+
+constexpr char kEsc = '\x1b';
+constexpr std::uint8_t kBackspace = 8;
+constexpr std::uint8_t kDelete = 0x7F;
+
+// The scan codes of Alt and a letter, A to Z.
+constexpr std::uint8_t kAltLetter[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                         0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                         0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+
+std::vector<KeySequence> BuiltInSequences() {
+  using namespace scan;
+  std::vector<KeySequence> t = {
+      // F1..F4 as xterm (SS3), as VT220/rxvt and as the Linux console send them.
+      {"\x1bOP", kF1}, {"\x1bOQ", 0x3C}, {"\x1bOR", 0x3D}, {"\x1bOS", 0x3E},
+      {"\x1b[11~", kF1}, {"\x1b[12~", 0x3C}, {"\x1b[13~", 0x3D}, {"\x1b[14~", 0x3E},
+      {"\x1b[[A", kF1}, {"\x1b[[B", 0x3C}, {"\x1b[[C", 0x3D}, {"\x1b[[D", 0x3E}, {"\x1b[[E", 0x3F},
+      {"\x1b[15~", 0x3F}, {"\x1b[17~", 0x40}, {"\x1b[18~", 0x41}, {"\x1b[19~", 0x42},
+      {"\x1b[20~", 0x43}, {"\x1b[21~", kF10},
+      // Cursor keys in normal and application mode.
+      {"\x1b[A", kUp}, {"\x1b[B", kDown}, {"\x1b[C", kRight}, {"\x1b[D", kLeft},
+      {"\x1bOA", kUp}, {"\x1bOB", kDown}, {"\x1bOC", kRight}, {"\x1bOD", kLeft},
+      // The editing keys.
+      {"\x1b[H", kHome}, {"\x1bOH", kHome}, {"\x1b[1~", kHome}, {"\x1b[7~", kHome},
+      {"\x1b[F", kEnd}, {"\x1bOF", kEnd}, {"\x1b[4~", kEnd}, {"\x1b[8~", kEnd},
+      {"\x1b[2~", kIns}, {"\x1b[3~", kDel}, {"\x1b[5~", kPgUp}, {"\x1b[6~", kPgDn},
+  };
+  // Alt and a letter: terminals send Esc before the letter.
+  for (int i = 0; i < 26; ++i) {
+    t.push_back({std::string{kEsc, static_cast<char>('a' + i)}, kAltLetter[i]});
+    t.push_back({std::string{kEsc, static_cast<char>('A' + i)}, kAltLetter[i]});
+  }
+  return t;
+}
+
+// The end of an ESC [ or ESC O sequence the table does not know: parameter and intermediate
+// bytes up to a final byte. Returns the length with the final byte, or 0 while it is still open.
+std::size_t UnknownSequenceLength(std::string_view held) {
+  if (held.size() < 2 || held[0] != kEsc || (held[1] != '[' && held[1] != 'O')) return std::string_view::npos;
+  for (std::size_t i = 2; i < held.size(); ++i) {
+    const auto b = static_cast<unsigned char>(held[i]);
+    if (b >= 0x40 && b <= 0x7E) return i + 1;
+    if (b < 0x20 || b > 0x3F) return std::string_view::npos;  // not a sequence after all
+  }
+  return 0;
+}
+
+}  // namespace
+
+KeyDecoder::KeyDecoder() : table_(BuiltInSequences()) {}
+
+void KeyDecoder::AddSequences(const std::vector<KeySequence>& sequences) {
+  table_.insert(table_.begin(), sequences.begin(), sequences.end());
+}
+
+// The longest table entry that the held bytes begin with (complete), unless the held bytes are
+// the start of a longer entry (partial).
+KeyDecoder::Match KeyDecoder::Lookup(std::size_t* length, std::uint8_t* scanCode) const {
+  bool partial = false;
+  std::size_t best = 0;
+  for (const KeySequence& k : table_) {
+    if (k.bytes.size() > held_.size()) {
+      partial = partial || k.bytes.starts_with(held_);
+    } else if (k.bytes.size() > best && held_.starts_with(k.bytes)) {
+      best = k.bytes.size();
+      *scanCode = k.scanCode;
+    }
+  }
+  *length = best;
+  if (partial) return Match::kPartial;
+  return best > 0 ? Match::kComplete : Match::kNone;
+}
+
+void KeyDecoder::Feed(std::string_view bytes, std::int64_t nowMs) {
+  if (bytes.empty()) return;
+  held_.append(bytes);
+  heldSinceMs_ = nowMs;
+  Decode(false);
+}
+
+void KeyDecoder::Expire(std::int64_t nowMs) {
+  if (!held_.empty() && nowMs - heldSinceMs_ >= kEscapeDelayMs) Decode(true);
+}
+
+std::int64_t KeyDecoder::DelayMs(std::int64_t nowMs) const {
+  if (held_.empty()) return -1;
+  return std::max<std::int64_t>(0, heldSinceMs_ + kEscapeDelayMs - nowMs);
+}
+
+// Takes keys off the front of the held bytes while they decide a key. When `timedOut`, nothing
+// more will complete the held bytes: the longest complete entry wins, else they are typed keys.
+void KeyDecoder::Decode(bool timedOut) {
+  while (!held_.empty()) {
+    std::size_t length = 0;
+    std::uint8_t scanCode = 0;
+    const Match match = Lookup(&length, &scanCode);
+    if (match == Match::kPartial && !timedOut) return;
+    if (length > 0) {
+      EmitExtended(scanCode);
+      held_.erase(0, length);
+      continue;
+    }
+    const std::size_t unknown = UnknownSequenceLength(held_);
+    if (unknown == 0 && !timedOut) return;  // an unknown sequence still arriving
+    if (unknown != 0 && unknown != std::string_view::npos) {
+      held_.erase(0, unknown);  // a key this table does not know (Ctrl-cursor, F11 ...): dropped
+      continue;
+    }
+    EmitOrdinary(static_cast<std::uint8_t>(held_[0]));
+    held_.erase(0, 1);
+  }
+}
+
+void KeyDecoder::EmitExtended(std::uint8_t scanCode) {
+  keys_.push_back(0);
+  keys_.push_back(scanCode);
+}
+
+void KeyDecoder::EmitOrdinary(std::uint8_t byte) {
+  if (byte == 0) return;  // Ctrl-@ would read as the start of an extended key
+  // The terminal's Backspace key sends DEL; the PC's sends BS.
+  keys_.push_back(byte == kDelete ? kBackspace : byte);
+}
+
+std::uint8_t KeyDecoder::TakeKey() {
+  const std::uint8_t key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+}  // namespace platform

@@ -1,0 +1,206 @@
+#include "platform/tty_port.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/process.h"
+#include "platform/syscalls.h"
+
+namespace platform {
+namespace {
+
+constexpr int kMaxComPort = 3;
+constexpr int kGuardTimeMs = 1000;
+constexpr std::string_view kEscapeToCommandMode = "+++";
+constexpr std::string_view kHangUpCommand = "ATH0\r";
+
+template <typename Call>
+int RetryInterrupted(Call call) {
+  int result;
+  do result = call();
+  while (result < 0 && errno == EINTR);
+  return result;
+}
+
+short PollOnce(int fd, short events, int timeoutMs) {
+  pollfd entry{fd, events, 0};
+  return RetryInterrupted([&] { return ::poll(&entry, 1, timeoutMs); }) > 0 ? entry.revents : 0;
+}
+
+// Errors of a write or read that mean the line itself is gone (a pseudo-terminal whose other side
+// closed reports EIO; a vanished device ENXIO or ENODEV).
+bool LineGone(int err) { return err == EIO || err == ENXIO || err == ENODEV || err == EPIPE; }
+
+// No echo, no line editing, no character translation and no software flow control, with the
+// speed and data format left as they are. CLOCAL keeps the kernel from blocking or signalling on
+// carrier changes (the kit watches the carrier itself); HUPCL cleared keeps DTR up at close.
+termios RawSettings(termios t) {
+  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON |
+                                      IXOFF | IXANY);
+  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  t.c_cflag |= CLOCAL | CREAD;
+  t.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  return t;
+}
+
+}  // namespace
+
+std::string ComDeviceName(std::uint8_t port) {
+  const std::string number = std::to_string(port + 1);
+  std::string name = GetEnv("ZQ_COM" + number);
+  return name.empty() ? "/dev/ttyS" + std::to_string(port) : name;
+}
+
+TtyPort::TtyPort(Clock& clock, int transmitTimeoutMs) : clock_(clock), transmitTimeoutMs_(transmitTimeoutMs) {}
+
+TtyPort::~TtyPort() { Close(); }
+
+std::uint16_t TtyPort::Initialise(FossilInit, std::uint8_t port) {
+  if (port == kNoPort) return kFossilSignature;
+  if (port > kMaxComPort) return 0;
+  if (openPort_ != port && !Open(ComDeviceName(port))) return 0;
+  openPort_ = port;
+  return kFossilSignature;
+}
+
+bool TtyPort::Open(const std::string& device) {
+  Close();
+  // O_NOCTTY: the caller's line must never become the door's controlling terminal; O_NONBLOCK:
+  // the open must not wait for a carrier.
+  const int fd = RetryInterrupted([&] { return Sys().open(device.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY, 0); });
+  if (fd < 0) return false;
+  termios current{};
+  if (::tcgetattr(fd, &current) != 0) {
+    Sys().close(fd);
+    return false;
+  }
+  const termios raw = RawSettings(current);
+  RetryInterrupted([&] { return ::tcsetattr(fd, TCSANOW, &raw); });
+  fd_ = fd;
+  original_ = current;
+  int lines = 0;
+  modemLines_ = ::ioctl(fd, TIOCMGET, &lines) == 0;
+  hungUp_ = false;
+  received_.clear();
+  return true;
+}
+
+void TtyPort::Close() {
+  if (fd_ < 0) return;
+  termios restored = original_;
+  restored.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
+  RetryInterrupted([&] { return ::tcsetattr(fd_, TCSANOW, &restored); });
+  Sys().close(fd_);
+  fd_ = -1;
+  openPort_ = -1;
+}
+
+bool TtyPort::Transmit(std::span<const std::uint8_t> bytes) {
+  std::int64_t lastProgress = clock_.SteadyMs();
+  while (!bytes.empty() && fd_ >= 0 && !hungUp_) {
+    const ssize_t n = Sys().write(fd_, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes = bytes.subspan(static_cast<std::size_t>(n));
+      lastProgress = clock_.SteadyMs();
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      hungUp_ = LineGone(errno);
+      return true;  // the carrier watch reports a lost line; other faults drop the bytes as well
+    }
+    // Flow control holds the line off (or the kernel's buffer is full): wait for room.
+    const std::int64_t left = transmitTimeoutMs_ - (clock_.SteadyMs() - lastProgress);
+    if (left <= 0) return false;
+    if (PollOnce(fd_, POLLOUT, static_cast<int>(left)) & (POLLHUP | POLLERR)) hungUp_ = true;
+  }
+  return true;
+}
+
+void TtyPort::ReadAvailable() {
+  std::uint8_t buffer[256];
+  const ssize_t n = RetryInterrupted([&] { return static_cast<int>(Sys().read(fd_, buffer, sizeof buffer)); });
+  if (n > 0) {
+    received_.insert(received_.end(), buffer, buffer + n);
+  } else if (n == 0 || LineGone(errno)) {
+    // A read of nothing from a readable line, or EIO: the other side of a line without modem
+    // lines has closed it.
+    hungUp_ = !modemLines_;
+  }
+}
+
+LineStatus TtyPort::Status() {
+  LineStatus status;
+  if (fd_ < 0) return status;
+  const short events = PollOnce(fd_, POLLIN | POLLOUT, 0);
+  if (received_.empty() && (events & POLLIN)) ReadAvailable();
+  if (!modemLines_ && (events & (POLLHUP | POLLERR))) hungUp_ = true;
+  status.dataReady = !received_.empty();
+  status.roomToTransmit = (events & POLLOUT) != 0 && !hungUp_;
+  if (modemLines_) {
+    int lines = 0;
+    status.carrier = ::ioctl(fd_, TIOCMGET, &lines) == 0 && (lines & TIOCM_CD) != 0;
+  } else {
+    status.carrier = !hungUp_;
+  }
+  return status;
+}
+
+std::uint8_t TtyPort::Receive() {
+  if (received_.empty() && fd_ >= 0) ReadAvailable();
+  if (received_.empty()) return 0;
+  const std::uint8_t byte = received_.front();
+  received_.pop_front();
+  return byte;
+}
+
+void TtyPort::SetDtr(bool on) {
+  if (fd_ < 0) return;
+  if (modemLines_) {
+    // Only the DTR bit: never a read-modify-write of all the lines.
+    int dtr = TIOCM_DTR;
+    RetryInterrupted([&] { return ::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &dtr); });
+  } else if (!on) {
+    HayesHangUp();
+  }
+}
+
+// A line without modem-control lines (a pseudo-terminal joined to a modem) is hung up the way
+// software hangs up a Hayes modem: guard time, the escape to command mode, guard time, ATH0.
+void TtyPort::HayesHangUp() {
+  auto send = [this](std::string_view text) {
+    Transmit({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+  };
+  clock_.Sleep(kGuardTimeMs);
+  send(kEscapeToCommandMode);
+  clock_.Sleep(kGuardTimeMs);
+  send(kHangUpCommand);
+}
+
+void TtyPort::PurgeInput() {
+  received_.clear();
+  if (fd_ >= 0) RetryInterrupted([&] { return ::tcflush(fd_, TCIFLUSH); });
+}
+
+void TtyPort::PurgeOutput() {
+  if (fd_ >= 0) RetryInterrupted([&] { return ::tcflush(fd_, TCOFLUSH); });
+}
+
+void TtyPort::EnableCtsRts() {
+  if (fd_ < 0) return;
+  termios t{};
+  if (::tcgetattr(fd_, &t) != 0) return;
+  t.c_cflag |= CRTSCTS;
+  RetryInterrupted([&] { return ::tcsetattr(fd_, TCSANOW, &t); });
+}
+
+}  // namespace platform

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace setup {
+
+inline constexpr const char* kVersion = "1.00";
+
+}  // namespace setup

@@ -1,0 +1,30 @@
+#pragma once
+// The 16 PC text colours and the attribute byte they make (background in the high nibble).
+#include <cstdint>
+
+namespace tui {
+
+namespace color {
+inline constexpr int kBlack = 0;
+inline constexpr int kBlue = 1;
+inline constexpr int kGreen = 2;
+inline constexpr int kCyan = 3;
+inline constexpr int kRed = 4;
+inline constexpr int kMagenta = 5;
+inline constexpr int kBrown = 6;
+inline constexpr int kLightGrey = 7;
+inline constexpr int kDarkGrey = 8;
+inline constexpr int kLightBlue = 9;
+inline constexpr int kLightGreen = 10;
+inline constexpr int kLightCyan = 11;
+inline constexpr int kLightRed = 12;
+inline constexpr int kLightMagenta = 13;
+inline constexpr int kYellow = 14;
+inline constexpr int kWhite = 15;
+}  // namespace color
+
+constexpr std::uint8_t Attr(int foreground, int background) {
+  return static_cast<std::uint8_t>((background & 0x07) << 4 | (foreground & 0x0F));
+}
+
+}  // namespace tui

@@ -1,0 +1,174 @@
+// TtyPort on a real pseudo-terminal pair: the test holds the other side, as a modem would.
+#include "platform/tty_port.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/syscalls.h"
+#include "support/pseudo_terminal.h"
+
+namespace platform {
+namespace {
+
+using testsupport::PseudoTerminal;
+
+std::span<const std::uint8_t> Bytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// Waits for a byte the other side sent to be seen by the port.
+bool ArrivesAt(TtyPort& port) {
+  for (int i = 0; i < 100; ++i) {
+    if (port.Status().dataReady) return true;
+    ::usleep(10'000);
+  }
+  return false;
+}
+
+class TtyPortTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("ZQ_COM2", line.Name().c_str(), 1);
+    ASSERT_EQ(port.Initialise(FossilInit::kExtended, 1), kFossilSignature);
+  }
+  void TearDown() override { ::unsetenv("ZQ_COM2"); }
+
+  PseudoTerminal line;
+  FakeClock clock;
+  TtyPort port{clock};
+};
+
+TEST_F(TtyPortTest, ComPortsNameDevicesWithDefaults) {
+  EXPECT_EQ(ComDeviceName(1), line.Name());
+  EXPECT_EQ(ComDeviceName(0), "/dev/ttyS0");
+  EXPECT_EQ(ComDeviceName(3), "/dev/ttyS3");
+  EXPECT_EQ(port.Initialise(FossilInit::kStandard, kNoPort), kFossilSignature);
+  EXPECT_EQ(port.Initialise(FossilInit::kStandard, 4), 0);
+}
+
+TEST_F(TtyPortTest, OpensRawWithClocalAndWithoutHupcl) {
+  EXPECT_FALSE(port.HasModemLines());
+  termios t{};
+  ASSERT_EQ(::tcgetattr(port.PollFd(), &t), 0);
+  EXPECT_TRUE(t.c_cflag & CLOCAL);
+  EXPECT_FALSE(t.c_cflag & HUPCL);
+  EXPECT_FALSE(t.c_lflag & (ICANON | ECHO | ISIG));
+  EXPECT_FALSE(t.c_oflag & OPOST);
+  EXPECT_FALSE(t.c_iflag & ICRNL);
+}
+
+TEST_F(TtyPortTest, BytesTravelBothWaysUnchanged) {
+  const std::string sent = "Hello\n\r\x1b[0;1;33;40m\xff\x03\x13\x11";
+  ASSERT_TRUE(port.Transmit(Bytes(sent)));
+  EXPECT_EQ(line.Received(), sent);
+  line.Send("y\x03\r");
+  ASSERT_TRUE(ArrivesAt(port));
+  std::string got;
+  while (port.Status().dataReady) got.push_back(static_cast<char>(port.Receive()));
+  EXPECT_EQ(got, "y\x03\r");
+  EXPECT_TRUE(port.Status().roomToTransmit);
+}
+
+TEST_F(TtyPortTest, PurgeDropsWhatTheCallerSent) {
+  line.Send("junk");
+  ASSERT_TRUE(ArrivesAt(port));
+  port.PurgeInput();
+  port.PurgeOutput();
+  EXPECT_FALSE(port.Status().dataReady);
+  line.Send("K");
+  ASSERT_TRUE(ArrivesAt(port));
+  EXPECT_EQ(port.Receive(), 'K');
+}
+
+TEST_F(TtyPortTest, CarrierIsTheOtherSideHoldingTheLineOpen) {
+  EXPECT_TRUE(port.Status().carrier);
+  line.Close();
+  EXPECT_FALSE(port.Status().carrier);
+  EXPECT_FALSE(port.Status().roomToTransmit);
+  // Bytes for a line that has gone are dropped; it is not a transmit time-out.
+  EXPECT_TRUE(port.Transmit(Bytes("lost")));
+}
+
+TEST_F(TtyPortTest, LoweringDtrOnALineWithoutModemLinesHangsUpTheHayesWay) {
+  const std::int64_t before = clock.SteadyMs();
+  port.SetDtr(false);
+  EXPECT_EQ(line.Received(), "+++ATH0\r");
+  EXPECT_EQ(clock.SteadyMs() - before, 2000);  // a second of silence before and after "+++"
+  port.SetDtr(true);
+  EXPECT_EQ(line.Received(50), "");
+}
+
+TEST_F(TtyPortTest, FlowControlIsSetOnTheOpenPort) {
+  port.EnableCtsRts();
+  termios t{};
+  ASSERT_EQ(::tcgetattr(port.PollFd(), &t), 0);
+  EXPECT_TRUE(t.c_cflag & CRTSCTS);
+}
+
+TEST_F(TtyPortTest, ClosingRestoresTheSettingsButLeavesHupclCleared) {
+  // The bulletin board's settings: cooked, with HUPCL, which must not come back.
+  auto other = std::make_unique<TtyPort>(clock);
+  const int watcher = ::open(line.Name().c_str(), O_RDWR | O_NOCTTY);
+  termios t{};
+  ::tcgetattr(watcher, &t);
+  t.c_cflag |= HUPCL;
+  t.c_lflag |= ICANON;
+  ::tcsetattr(watcher, TCSANOW, &t);
+  ASSERT_TRUE(other->Open(line.Name()));
+  other.reset();
+  ::tcgetattr(watcher, &t);
+  EXPECT_TRUE(t.c_lflag & ICANON);
+  EXPECT_FALSE(t.c_cflag & HUPCL);
+  ::close(watcher);
+}
+
+TEST_F(TtyPortTest, ShortWritesAndInterruptionsAreRetried) {
+  Syscalls faulty = Sys();
+  static int calls;
+  calls = 0;
+  faulty.write = [](int fd, const void* buf, size_t count) -> ssize_t {
+    switch (calls++ % 3) {
+      case 0: errno = EINTR; return -1;
+      case 1: errno = EAGAIN; return -1;
+      default: return RealSyscalls().write(fd, buf, count < 3 ? count : 3);
+    }
+  };
+  ScopedSyscalls scoped(faulty);
+  ASSERT_TRUE(port.Transmit(Bytes("0123456789")));
+  EXPECT_EQ(line.Received(), "0123456789");
+}
+
+TEST(TtyPortTimeoutTest, LineThatMakesNoProgressTimesOut) {
+  PseudoTerminal line;
+  RealClock clock;
+  TtyPort port{clock, 200};
+  ASSERT_TRUE(port.Open(line.Name()));
+  // Nobody reads the other side: the kernel's buffer fills and the line stops taking bytes.
+  const std::string block(4096, 'x');
+  bool timedOut = false;
+  for (int i = 0; i < 64 && !timedOut; ++i) timedOut = !port.Transmit(Bytes(block));
+  EXPECT_TRUE(timedOut);
+}
+
+TEST(TtyPortOpenTest, ADeviceThatIsNotATerminalDoesNotAnswer) {
+  FakeClock clock;
+  TtyPort port{clock};
+  ::setenv("ZQ_COM3", "/dev/null", 1);
+  EXPECT_EQ(port.Initialise(FossilInit::kStandard, 2), 0);
+  ::setenv("ZQ_COM3", "/nonexistent/tty", 1);
+  EXPECT_EQ(port.Initialise(FossilInit::kStandard, 2), 0);
+  ::unsetenv("ZQ_COM3");
+}
+
+}  // namespace
+}  // namespace platform

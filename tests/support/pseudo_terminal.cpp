@@ -1,0 +1,60 @@
+#include "support/pseudo_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace testsupport {
+
+PseudoTerminal::PseudoTerminal() {
+  master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) throw std::runtime_error("no pseudo-terminal");
+  name_ = ::ptsname(master_);
+  // This side raw too, so what the door sends arrives unchanged.
+  termios t{};
+  ::tcgetattr(master_, &t);
+  ::cfmakeraw(&t);
+  ::tcsetattr(master_, TCSANOW, &t);
+}
+
+PseudoTerminal::~PseudoTerminal() { Close(); }
+
+void PseudoTerminal::Close() {
+  if (master_ >= 0) ::close(master_);
+  master_ = -1;
+}
+
+void PseudoTerminal::Send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(master_, bytes.data(), bytes.size());
+    if (n <= 0) throw std::runtime_error("write to pseudo-terminal failed");
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+std::string PseudoTerminal::Received(int ms) {
+  std::string out;
+  pollfd entry{master_, POLLIN, 0};
+  while (::poll(&entry, 1, ms) > 0 && (entry.revents & POLLIN)) {
+    char buffer[256];
+    const ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n <= 0) break;
+    out.append(buffer, static_cast<std::size_t>(n));
+    ms = 50;
+  }
+  return out;
+}
+
+std::string PseudoTerminal::ReceiveUntil(std::string_view text, int ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  std::string out;
+  while (out.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) out += Received(100);
+  return out;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,31 @@
+#pragma once
+// A pseudo-terminal pair whose other side the test holds, as a modem would hold the line of a
+// serial port: what the door sends arrives here, what the test sends reaches the door.
+#include <string>
+#include <string_view>
+
+namespace testsupport {
+
+class PseudoTerminal {
+ public:
+  PseudoTerminal();
+  ~PseudoTerminal();
+  PseudoTerminal(const PseudoTerminal&) = delete;
+  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+  // The device the door opens (ZQ_COMn).
+  const std::string& Name() const { return name_; }
+  void Send(std::string_view bytes);
+  // What arrives within `ms` (and up to 50 ms after each further piece).
+  std::string Received(int ms = 200);
+  // Reads until `text` has arrived or `ms` have passed; everything read so far.
+  std::string ReceiveUntil(std::string_view text, int ms = 5000);
+  // Hangs up the other side: the door sees its carrier go.
+  void Close();
+
+ private:
+  int master_ = -1;
+  std::string name_;
+};
+
+}  // namespace testsupport
