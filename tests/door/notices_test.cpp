@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "door/notice_inputs.h"
+#include "door/door_config.h"
 #include "doorkit/session.h"
 #include "platform/run_error.h"
 #include "support/hudson_reader.h"
@@ -39,14 +39,16 @@ class NoticeTest : public testsupport::KitTest {
     session.CallerSecurity = 20;
     session.DropDir = drop.Path();
     session.LocalMode = false;
-    Settings() = NoticeSettings{.MessageBoard = 3, .TwitSubDays = 0, .UsersBbsPath = base.Path()};
+    DoorConfig() = config::CallbackConfig{};
+    DoorConfig().MessageBoard = 3;
+    DoorConfig().UsersBbsPath = base.Path();
     testsupport::WriteHudsonBase(base.Path(), 0, 0);
     WriteExitInfo("Springfield");
     drop.Write("DORINFO1.DEF",
                "TEST BBS\r\nSAM\r\nSYSOP\r\nCOM1\r\n2400 BAUD,N,8,1\r\n0\r\nJOE\r\nCALLER\r\n"
                "Springfield\r\n1\r\n20\r\n60\r\n");
   }
-  ~NoticeTest() override { Settings() = NoticeSettings{}; }
+  ~NoticeTest() override { DoorConfig() = config::CallbackConfig{}; }
 
   // The drop file laid out by hand: city, phones, dates and the security level.
   void WriteExitInfo(std::string_view location) {
@@ -85,7 +87,7 @@ class NoticeTest : public testsupport::KitTest {
 
 TEST_F(NoticeTest, BoardZeroPostsNothing) {
   for (const char* name : {"WELCOME.MSG", "NOTUSED.MSG", "FAILPW.MSG"}) dir.Write(name, "Subject\r\nBody\r\n");
-  Settings().MessageBoard = 0;
+  DoorConfig().MessageBoard = 0;
   PostNotice("WELCOME.MSG", "");
   PostNotice("FAILPW.MSG", "extra");
   EXPECT_THAT(Base().messages, IsEmpty());
@@ -232,7 +234,7 @@ TEST_F(NoticeTest, PostingErrorsAreLogged) {
   dir.Write("FAILPW.MSG", "S\r\n");
   std::remove(base.File("MSGTOIDX.BBS").c_str());
   PostNotice("FAILPW.MSG", "");
-  Settings().MessageBoard = 201;
+  DoorConfig().MessageBoard = 201;
   testsupport::WriteHudsonBase(base.Path(), 0, 0);
   PostNotice("FAILPW.MSG", "");
   EXPECT_THAT(Base().messages, IsEmpty());
@@ -265,7 +267,7 @@ TEST_F(NoticeTest, UserAbortPostsTheReasonAndEndsWithZero) {
 
 TEST_F(NoticeTest, UserAbortSetsTheTwitSubscriptionDateBeforeTheNotice) {
   dir.Write("NOTUSED.MSG", "Not used\r\nExpires \x06" "3\r\n");
-  Settings().TwitSubDays = 30;
+  DoorConfig().TwitSubDays = 30;
   EXPECT_EQ(EndCode([] { UserAbort("User Quit Without Attempting Callback"); }), 0);
   const std::string exitInfo = drop.Read("EXITINFO.BBS");
   EXPECT_EQ(exitInfo.substr(1146, 9), "\x08" "04-15-93");
