@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "door/door_config.h"
+#include "doorkit/devices.h"
+#include "doorkit/input.h"
 #include "doorkit/session.h"
+#include "platform/fake_port.h"
 #include "platform/run_error.h"
 #include "support/hudson_reader.h"
 #include "support/kit_fixture.h"
@@ -19,6 +22,7 @@ namespace {
 using testsupport::HudsonBase;
 using testsupport::ReadHudsonBase;
 using ::testing::Contains;
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
@@ -283,8 +287,18 @@ TEST_F(NoticeTest, UserAbortSetsTheTwitSubscriptionDateBeforeTheNotice) {
 TEST_F(NoticeTest, LockOutTakesAccessAwayAndEndsWithZero) {
   dir.Write("NOTUSED.MSG", "Not used\r\n");
   session.TimeLeft = 30;
+  session.LastMinuteStamp = 14 * 60 + 5;  // as the ticks of a running door have left them
+  session.LastSlotStamp = (5 * 60 + 9) / 5;
+  platform::FakePort line(clock);
+  doorkit::KitDevices().port = &line;
   EXPECT_EQ(EndCode([] { LockOut(); }), 0);
+  EXPECT_THAT(line.Events(), ElementsAre("dtr off", "dtr on"));
   EXPECT_TRUE(session.LocalMode);
+  // The exit path's closing banner runs the kit's tick: the dropped caller must not turn the
+  // normal end into "carrier lost".
+  line.SetCarrier(false);
+  EXPECT_NO_THROW(doorkit::DoorTick());
+  doorkit::KitDevices().port = nullptr;
   EXPECT_EQ(session.CallerSecurity, 0);
   EXPECT_EQ(session.TimeLeft, 0);
   EXPECT_EQ(clock.TotalSleptMs(), 700);
