@@ -7,6 +7,7 @@
 #include "doorkit/devices.h"
 #include "doorkit/fossil.h"
 #include "doorkit/input.h"
+#include "doorkit/node_status.h"
 #include "doorkit/session.h"
 #include "doorkit/status_line.h"
 #include "platform/clock.h"
@@ -32,11 +33,6 @@ void EndOnPendingSignal() {
   platform::Halt(*code);
 }
 
-// Call point for the node-status checks of the 5-second tick: CheckOnlineMessage when
-// CheckOnlineMessages is on, and CheckRaxit (the bulletin board's exit semaphore, exit code 8
-// when its test is on). The door leaves both off; the node-status module provides them.
-void NodeStatusChecks() {}
-
 }  // namespace
 
 void DoorTick() {
@@ -46,7 +42,8 @@ void DoorTick() {
   const auto slot = static_cast<std::uint16_t>((now.minute * 60 + now.second) / kSlotSeconds);
   if (slot != s.LastSlotStamp) {
     s.LastSlotStamp = slot;
-    NodeStatusChecks();
+    if (s.CheckOnlineMessages) CheckOnlineMessage();
+    CheckRaxit();  // the bulletin board's exit semaphore: exit code 8 when its test is on
     if (s.StatusLineOn) DrawStatusLine();
   }
   const auto minute = static_cast<std::uint16_t>(now.hour * 60 + now.minute);
