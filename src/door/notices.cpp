@@ -6,7 +6,7 @@
 
 #include "door/activity_log.h"
 #include "door/exit_codes.h"
-#include "door/door_config.h"
+#include "door/door_state.h"
 #include "door/shared_append.h"
 #include "door/upgrade.h"
 #include "doorkit/debug_log.h"
@@ -127,7 +127,7 @@ void FillHeader(std::string_view subject, std::string_view to, std::string_view 
   header.Set(MsgHdrRecord::kPostDate, doorkit::DateStr());
   header.Set(MsgHdrRecord::kPostTime, doorkit::TimeStr());  // hh:mm, cut to the field
   header.Set(MsgHdrRecord::kMsgAttr, MsgHdrRecord::kAttrPrivate | MsgHdrRecord::kAttrLocal);
-  header.Set(MsgHdrRecord::kBoard, DoorConfig().MessageBoard);
+  header.Set(MsgHdrRecord::kBoard, Door().Config.MessageBoard);
   header.Set(MsgHdrRecord::kWhoTo, to);
   header.Set(MsgHdrRecord::kWhoFrom, from);
   header.Set(MsgHdrRecord::kSubject, subject);
@@ -138,7 +138,7 @@ void FillHeader(std::string_view subject, std::string_view to, std::string_view 
 void PostNotice(std::string_view fileName, std::string_view extraText) {
   const doorkit::DoorSession& s = Session();
   const std::string path = s.ProgramDir + std::string(fileName);
-  if (!doorkit::FileExists(path) || DoorConfig().MessageBoard == 0) return;
+  if (!doorkit::FileExists(path) || Door().Config.MessageBoard == 0) return;
   const MacroValues macros = MacrosFor(ReadExitInfoOrEnd());
   const auto fileLines = platform::ReadTextLines(path, kRawLineMax);
   if (!fileLines) return;
@@ -149,19 +149,19 @@ void PostNotice(std::string_view fileName, std::string_view extraText) {
   const std::int16_t last = FillMessageLines(*fileLines, extraText, macros);
   FillHeader(fileLines->empty() ? std::string() : fileLines->front(), to, from);
 
-  const std::int16_t result = doorkit::PostMsg(last, DoorConfig().UsersBbsPath);
+  const std::int16_t result = doorkit::PostMsg(last, Door().Config.UsersBbsPath);
   if (result == doorkit::post::kPosted) {
     const int msgNum = doorkit::MsgHeader().Get(MsgHdrRecord::kMsgNum);
     WriteLog(std::string(fileName) + " Posted To " + to + " (Msg #" + std::to_string(msgNum) + ")");
     return;
   }
   if (result == doorkit::post::kBadBoard)
-    WriteLog("Message Board " + std::to_string(DoorConfig().MessageBoard) + " Is Not 1..200");
+    WriteLog("Message Board " + std::to_string(Door().Config.MessageBoard) + " Is Not 1..200");
   WriteLog("Error " + std::to_string(result) + " Posting Message To " + to);
 }
 
 void UserAbort(std::string_view reason) {
-  if (const std::int16_t days = DoorConfig().TwitSubDays; days != 0) SetSubDays(days);
+  if (const std::int16_t days = Door().Config.TwitSubDays; days != 0) SetSubDays(days);
   WriteLog("User Aborted");
   PostNotice("NOTUSED.MSG", reason);
   platform::Halt(exit_code::kNormal);

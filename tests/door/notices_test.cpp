@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "door/door_config.h"
+#include "door/door_state.h"
 #include "doorkit/devices.h"
 #include "doorkit/input.h"
 #include "doorkit/session.h"
@@ -43,16 +43,16 @@ class NoticeTest : public testsupport::KitTest {
     session.CallerSecurity = 20;
     session.DropDir = drop.Path();
     session.LocalMode = false;
-    DoorConfig() = config::CallbackConfig{};
-    DoorConfig().MessageBoard = 3;
-    DoorConfig().UsersBbsPath = base.Path();
+    Door().Config = config::CallbackConfig{};
+    Door().Config.MessageBoard = 3;
+    Door().Config.UsersBbsPath = base.Path();
     testsupport::WriteHudsonBase(base.Path(), 0, 0);
     WriteExitInfo("Springfield");
     drop.Write("DORINFO1.DEF",
                "TEST BBS\r\nSAM\r\nSYSOP\r\nCOM1\r\n2400 BAUD,N,8,1\r\n0\r\nJOE\r\nCALLER\r\n"
                "Springfield\r\n1\r\n20\r\n60\r\n");
   }
-  ~NoticeTest() override { DoorConfig() = config::CallbackConfig{}; }
+  ~NoticeTest() override { Door().Config = config::CallbackConfig{}; }
 
   // The drop file laid out by hand: city, phones, dates and the security level.
   void WriteExitInfo(std::string_view location) {
@@ -91,7 +91,7 @@ class NoticeTest : public testsupport::KitTest {
 
 TEST_F(NoticeTest, BoardZeroPostsNothing) {
   for (const char* name : {"WELCOME.MSG", "NOTUSED.MSG", "FAILPW.MSG"}) dir.Write(name, "Subject\r\nBody\r\n");
-  DoorConfig().MessageBoard = 0;
+  Door().Config.MessageBoard = 0;
   PostNotice("WELCOME.MSG", "");
   PostNotice("FAILPW.MSG", "extra");
   EXPECT_THAT(Base().messages, IsEmpty());
@@ -238,7 +238,7 @@ TEST_F(NoticeTest, PostingErrorsAreLogged) {
   dir.Write("FAILPW.MSG", "S\r\n");
   std::remove(base.File("MSGTOIDX.BBS").c_str());
   PostNotice("FAILPW.MSG", "");
-  DoorConfig().MessageBoard = 201;
+  Door().Config.MessageBoard = 201;
   testsupport::WriteHudsonBase(base.Path(), 0, 0);
   PostNotice("FAILPW.MSG", "");
   EXPECT_THAT(Base().messages, IsEmpty());
@@ -271,7 +271,7 @@ TEST_F(NoticeTest, UserAbortPostsTheReasonAndEndsWithZero) {
 
 TEST_F(NoticeTest, UserAbortSetsTheTwitSubscriptionDateBeforeTheNotice) {
   dir.Write("NOTUSED.MSG", "Not used\r\nExpires \x06" "3\r\n");
-  DoorConfig().TwitSubDays = 30;
+  Door().Config.TwitSubDays = 30;
   EXPECT_EQ(EndCode([] { UserAbort("User Quit Without Attempting Callback"); }), 0);
   const std::string exitInfo = drop.Read("EXITINFO.BBS");
   EXPECT_EQ(exitInfo.substr(1146, 9), "\x08" "04-15-93");
