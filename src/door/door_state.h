@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "config/callback_config.h"
+
 namespace door {
 
 struct DoorState {
@@ -19,6 +21,8 @@ struct DoorState {
   bool IsLocalCall = false;
   bool Reconnected = false;
   std::int16_t DialTry = 1;
+  config::CallbackConfig Config;  // TELVER.CFG as read at the entry checks; never written back
+  std::string UsersDir;           // 60: where USERS.BBS and the message base live
 };
 
 DoorState& Door();

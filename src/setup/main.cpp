@@ -1,2 +1,97 @@
-// TELSETUP: the configuration editor.
-int main() { return 0; }
+// TELSETUP: the configuration editor for TELVER.CFG in the current directory, on the terminal of
+// standard output.
+#include <unistd.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "config/config_file.h"
+#include "platform/clock.h"
+#include "platform/cp437.h"
+#include "platform/curses_renderer.h"
+#include "platform/run_error.h"
+#include "platform/terminal_keyboard.h"
+#include "platform/text_screen.h"
+#include "setup/editor.h"
+#include "tui/console.h"
+
+namespace {
+
+constexpr int kNeededCols = platform::TextScreen::kCols;
+constexpr int kNeededRows = platform::TextScreen::kRows;
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Leaving curses puts back the screen the terminal had before (or leaves the last frame where
+// there is no alternate screen), so the closing screen is drawn again as plain text: the screen
+// cleared, the rows above the cursor, and the cursor on the cursor's row, as DOS left it.
+void LeaveClosingScreen(const platform::TextScreen& screen) {
+  std::string out = "\x1b[H\x1b[2J";
+  for (int row = 1; row < screen.CursorRow(); ++row) {
+    std::string line;
+    for (int col = 1; col <= platform::TextScreen::kCols; ++col)
+      AppendUtf8(line, platform::Cp437ToUnicode(screen.At(row, col).ch));
+    line.erase(line.find_last_not_of(' ') + 1);
+    out += line + "\r\n";
+  }
+  std::fputs(out.c_str(), stdout);
+  std::fflush(stdout);
+}
+
+void SayTerminalTooSmall(const char* found) {
+  std::fprintf(stderr, "TELSETUP needs a terminal of at least %d columns and %d rows%s.\n", kNeededCols,
+               kNeededRows, found);
+}
+
+int Run() {
+  platform::RealClock clock;
+  if (!platform::CursesRenderer::Available()) {
+    SayTerminalTooSmall(" on standard output");
+    return 1;
+  }
+  // The keyboard goes raw before curses starts and is restored after curses ends, so the
+  // terminal gets its own mode back last.
+  platform::TerminalKeyboard keyboard(clock, STDIN_FILENO);
+  std::optional<platform::CursesRenderer> renderer(std::in_place);
+  if (renderer->Cols() < kNeededCols || renderer->Rows() < kNeededRows) {
+    const std::string found = "; this one has " + std::to_string(renderer->Cols()) + " columns and " +
+                              std::to_string(renderer->Rows()) + " rows";
+    renderer.reset();
+    SayTerminalTooSmall(found.c_str());
+    return 1;
+  }
+  keyboard.AddSequences(renderer->TerminalKeys());
+
+  platform::TextScreen screen;
+  tui::Console console(screen, keyboard, clock);
+  console.SetPresent([&] { renderer->Draw(screen); });
+  console.SetBeep([&] { renderer->Bell(); });
+  try {
+    const int code = setup::Editor(console, std::string(config::kConfigFileName)).Run();
+    renderer->Draw(screen);
+    renderer.reset();
+    LeaveClosingScreen(screen);
+    return code;
+  } catch (const platform::RunTimeError& e) {
+    renderer.reset();
+    std::fprintf(stderr, "Runtime error %d at %04X:%04X (%s).\n", e.Code(), e.Site() >> 16, e.Site() & 0xFFFF,
+                 e.what());
+    return e.Code();
+  }
+}
+
+}  // namespace
+
+int main() { return Run(); }

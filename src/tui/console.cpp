@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace tui {
@@ -20,17 +21,18 @@ std::uint8_t Console::ReadByte() {
   return keyboard_.ReadKey();
 }
 
-// Sleeps until input may be there or the clock reaches its next second, so the idle routine's
-// clock moves on time.
+// Sleeps until input may be there, a key the keyboard holds back (a lone Esc) is due, or the
+// clock reaches its next second, so the idle routine's clock moves on time.
 void Console::WaitForInput() {
-  const int untilNextSecond = 1000 - clock_.Now().millisecond;
+  int timeoutMs = 1000 - clock_.Now().millisecond;
+  if (const int held = keyboard_.HeldKeyDelayMs(); held >= 0) timeoutMs = std::min(timeoutMs, held);
   const int fd = keyboard_.PollFd();
   if (fd < 0) {
-    clock_.Sleep(untilNextSecond);
+    clock_.Sleep(timeoutMs);
     return;
   }
   pollfd watch{fd, POLLIN, 0};
-  while (::poll(&watch, 1, untilNextSecond) < 0 && errno == EINTR) {
+  while (::poll(&watch, 1, timeoutMs) < 0 && errno == EINTR) {
   }
 }
 

@@ -3,9 +3,6 @@
 
 namespace door {
 
-void EntryChecks() {}
-void SelectNumber() {}
 void ConfirmNumber() {}
-void VerifyCaller() {}
 
 }  // namespace door

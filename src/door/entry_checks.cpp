@@ -1,0 +1,8 @@
+// Stand-in until the verification flow lands.
+#include "door/flow.h"
+
+namespace door {
+
+void EntryChecks() {}
+
+}  // namespace door
