@@ -19,16 +19,16 @@ constexpr int kBottomRow = 25;
 constexpr int kTextColumn = 2;
 constexpr std::uint8_t kBarAttribute = 0x70;    // black on light grey
 constexpr std::uint8_t kClearedAttribute = 0x07;  // light grey on black
-constexpr int kLayoutMode3 = 3;
+constexpr int kLiveLayout = 3;  // rebuilt at every paint
 constexpr int kNoBarMode = 10;
 
 std::string LayoutText(std::string_view text) { return Cut(text, kStatusWidth); }
 
 // Layout 3 is rebuilt at every paint: start of the program, the clock, the flags and the echo.
 void RebuildLayout3(DoorSession& s) {
-  s.StatusTop[kLayoutMode3 - 1] = LayoutText("Program started on: " + s.StartDate + " at " + LeftStr(s.StartTime, 5) +
+  s.StatusTop[kLiveLayout - 1] = LayoutText("Program started on: " + s.StartDate + " at " + LeftStr(s.StartTime, 5) +
                                              "   Current Time : ~C   ~R Left");
-  s.StatusBottom[kLayoutMode3 - 1] =
+  s.StatusBottom[kLiveLayout - 1] =
       LayoutText("Flags:  A:[" + s.FlagTexts[0] + "]  B:[" + s.FlagTexts[1] + "]  C:[" + s.FlagTexts[2] + "]  D:[" +
                  s.FlagTexts[3] + "]   [Snoop " + (s.Snoop ? "ON" : "OFF") + "]");
 }
