@@ -37,6 +37,18 @@ std::vector<std::string> MessageLines(const std::string& text) {
 // A counted value from the input: a length byte and that many bytes.
 std::string Value(fuzzsupport::InputBytes& in) { return std::string(fuzzsupport::AsText(in.Take(in.Byte()))); }
 
+constexpr exitconv::StringField kMacroFields[] = {ExitInfoRec::kUserLocation, ExitInfoRec::kDataPhone,
+                                                  ExitInfoRec::kVoicePhone, ExitInfoRec::kSubDate,
+                                                  ExitInfoRec::kFirstCallDate};
+
+// True when the caller's name or one of the record's macro values holds ch.
+bool AnyValueHolds(const doorkit::DoorSession& session, const ExitInfoRec& rec, char ch) {
+  if (session.CallerName.find(ch) != std::string::npos) return true;
+  for (const auto field : kMacroFields)
+    if (rec.Get(field).find(ch) != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace
 
 // Input: one byte of switches, then the caller's name, location, data and voice phone,
@@ -49,9 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kit.session.CallerName = Value(in);
   kit.session.SysopName = "Sam Sysop";
   ExitInfoRec rec;
-  for (const auto field : {ExitInfoRec::kUserLocation, ExitInfoRec::kDataPhone, ExitInfoRec::kVoicePhone,
-                           ExitInfoRec::kSubDate, ExitInfoRec::kFirstCallDate})
-    rec.Set(field, Value(in));
+  for (const auto field : kMacroFields) rec.Set(field, Value(in));
   const auto notice = in.Rest();
 
   const std::string& dir = fuzzsupport::WorkDir();
@@ -76,20 +86,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::vector<std::string> fileLines = fuzzsupport::DosTextLines(fuzzsupport::AsText(notice));
   Require(message.subject == (fileLines.empty() ? "" : fileLines.front().substr(0, 72)), "the first line is the subject");
+  // A value holding a CR breaks its line in two within the line's 80 characters: the message
+  // keeps its size, but its lines no longer match the notice's one for one.
+  if (AnyValueHolds(kit.session, rec, '\r')) {
+    Require(message.text.ends_with('\r'), "the message ends its last line");
+    return 0;
+  }
   const std::vector<std::string> lines = MessageLines(message.text);
   Require(!lines.empty() && lines.size() - 1 <= kLinesMax, "at most 100 lines behind the identification");
   for (std::size_t i = 1; i < lines.size(); ++i) Require(lines[i].size() <= kLineMax, "a message line keeps to 80 characters");
   if (!extra.empty()) Require(lines.back() == extra && lines[lines.size() - 2].empty(), "the extra text ends the message");
 
-  bool valuesHoldLead = kit.session.CallerName.find(kMacroLead) != std::string::npos;
-  for (const auto field : {ExitInfoRec::kUserLocation, ExitInfoRec::kDataPhone, ExitInfoRec::kVoicePhone,
-                           ExitInfoRec::kSubDate, ExitInfoRec::kFirstCallDate})
-    valuesHoldLead = valuesHoldLead || rec.Get(field).find(kMacroLead) != std::string::npos;
+  const bool valuesHoldLead = AnyValueHolds(kit.session, rec, kMacroLead);
   const std::size_t bodyLines = lines.size() - 1 - (extra.empty() ? 0 : 2);
   for (std::size_t i = 1; i <= bodyLines; ++i) {
     const std::string& source = fileLines[i];
-    if (source.find(kMacroLead) == std::string::npos) Require(lines[i] == source.substr(0, kLineMax), "a line without codes arrives as written");
-    else if (!valuesHoldLead) Require(lines[i].find(kMacroLead) == std::string::npos, "every code is replaced or dropped");
+    if (source.find(kMacroLead) == std::string::npos) {
+      if (lines[i] != source.substr(0, kLineMax))
+        Require(false, "a line without codes arrives as written (body line " + std::to_string(i) + ")");
+    } else if (!valuesHoldLead) {
+      Require(lines[i].find(kMacroLead) == std::string::npos, "every code is replaced or dropped");
+    }
   }
   return 0;
 }
