@@ -5,6 +5,7 @@
 
 #include "config/config_file.h"
 #include "door/door_state.h"
+#include "door/flow.h"
 #include "doorkit/drop_files.h"
 #include "platform/files.h"
 
@@ -101,6 +102,14 @@ void BoardTest::OpenBoard() {
   GoRemote();
   session.StatusLineOn = true;
   port.ClearSent();
+}
+
+void BoardTest::PassEntryChecks() {
+  OpenBoard();
+  port.Type(" ");
+  ASSERT_EQ(Run([] { EntryChecks(); }), Returned());
+  port.ClearSent();
+  std::filesystem::remove(dir.File("ZUZ01.LOG"));
 }
 
 FlowEnd BoardTest::Run(const std::function<void()>& steps) {

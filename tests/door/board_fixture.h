@@ -71,6 +71,10 @@ class BoardTest : public testsupport::TerminalTest {
   // default list of the constructor.
   void OpenBoard();
 
+  // Opens the board and takes the caller through the entry checks and the information screen, as a
+  // caller who needs a callback; what the caller saw and the log start afresh after it.
+  void PassEntryChecks();
+
   // Runs steps of the flow on the open board.
   FlowEnd Run(const std::function<void()>& steps);
 
