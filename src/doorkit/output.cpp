@@ -20,7 +20,9 @@ constexpr int kLastTextRow = 23;                 // rows 24 and 25 hold the stat
 constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kAnsiClear = "\x1b[2J";
 
-void Local(std::string_view bytes) { KitConsole().Write(bytes); }
+void Local(std::string_view bytes) {
+  if (!bytes.empty()) KitConsole().Write(bytes);
+}
 
 platform::TextScreen& LocalScreen() { return KitConsole().Screen(); }
 

@@ -7,6 +7,7 @@
 #include "doorkit/devices.h"
 #include "doorkit/fossil.h"
 #include "doorkit/input.h"
+#include "doorkit/node_status.h"
 #include "doorkit/session.h"
 #include "doorkit/status_line.h"
 #include "platform/clock.h"
@@ -32,21 +33,20 @@ void EndOnPendingSignal() {
   platform::Halt(*code);
 }
 
-// Call point for the node-status checks of the 5-second tick: CheckOnlineMessage when
-// CheckOnlineMessages is on, and CheckRaxit (the bulletin board's exit semaphore, exit code 8
-// when its test is on). The door leaves both off; the node-status module provides them.
-void NodeStatusChecks() {}
-
 }  // namespace
 
 void DoorTick() {
   DoorSession& s = Session();
+  // Once the program is ending, a minute boundary or a dropped line during the closing banner must
+  // not replace the result the door is ending with.
+  if (s.Ending) return;
   EndOnPendingSignal();
   const platform::DateTime now = KitClock().Now();
   const auto slot = static_cast<std::uint16_t>((now.minute * 60 + now.second) / kSlotSeconds);
   if (slot != s.LastSlotStamp) {
     s.LastSlotStamp = slot;
-    NodeStatusChecks();
+    if (s.CheckOnlineMessages) CheckOnlineMessage();
+    CheckRaxit();  // the bulletin board's exit semaphore: exit code 8 when its test is on
     if (s.StatusLineOn) DrawStatusLine();
   }
   const auto minute = static_cast<std::uint16_t>(now.hour * 60 + now.minute);
@@ -90,6 +90,7 @@ void WaitForInput(bool watchLine) {
 }
 
 void KitExitHandler() {
+  Session().Ending = true;
   KitConsole().Write("\x1b[0m");
   Session().OnExit();
 }

@@ -46,4 +46,11 @@ constexpr std::array<char32_t, 256> kCp437 = {
 
 char32_t Cp437ToUnicode(std::uint8_t byte) { return kCp437[byte]; }
 
+int Cp437FromUnicode(char32_t cp) {
+  if (cp >= 0x20 && cp < 0x7F) return static_cast<int>(cp);
+  for (int byte = 0x80; byte < 256; ++byte)
+    if (kCp437[static_cast<std::size_t>(byte)] == cp) return byte;
+  return -1;
+}
+
 }  // namespace platform

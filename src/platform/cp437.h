@@ -6,5 +6,7 @@
 namespace platform {
 
 char32_t Cp437ToUnicode(std::uint8_t byte);
+// The CP437 byte that shows `cp`, or -1 when CP437 has no such character.
+int Cp437FromUnicode(char32_t cp);
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/cp437.h"
 #include "platform/keyboard.h"
 
 namespace platform {
@@ -40,6 +41,23 @@ std::vector<KeySequence> BuiltInSequences() {
     t.push_back({std::string{kEsc, static_cast<char>('A' + i)}, kAltLetter[i]});
   }
   return t;
+}
+
+// The length of the UTF-8 character that `lead` begins, or 0 for a byte that begins none.
+std::size_t Utf8Length(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The code point of a complete UTF-8 character.
+char32_t DecodeUtf8(std::string_view bytes) {
+  char32_t cp = static_cast<unsigned char>(bytes[0]) & (0x7F >> bytes.size());
+  for (std::size_t i = 1; i < bytes.size(); ++i) cp = (cp << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
+  return cp;
 }
 
 // The end of an ESC [ or ESC O sequence the table does not know: parameter and intermediate
@@ -115,7 +133,19 @@ void KeyDecoder::Decode(bool timedOut) {
       held_.erase(0, unknown);  // a key this table does not know (Ctrl-cursor, F11 ...): dropped
       continue;
     }
-    EmitOrdinary(static_cast<std::uint8_t>(held_[0]));
+    // A character typed on a UTF-8 terminal is its CP437 byte; one CP437 lacks is dropped.
+    if (const std::size_t utf8 = Utf8Length(static_cast<unsigned char>(held_[0])); utf8 > 0) {
+      const std::size_t have = std::min(held_.size(), utf8);
+      const bool valid = std::all_of(held_.begin() + 1, held_.begin() + static_cast<std::ptrdiff_t>(have), IsContinuation);
+      if (valid && have < utf8 && !timedOut) return;
+      if (valid && have == utf8) {
+        const int byte = Cp437FromUnicode(DecodeUtf8(std::string_view(held_).substr(0, utf8)));
+        if (byte >= 0) EmitOrdinary(static_cast<std::uint8_t>(byte));
+        held_.erase(0, utf8);
+        continue;
+      }
+    }
+    EmitOrdinary(static_cast<std::uint8_t>(held_[0]));  // anything else is the byte as it came
     held_.erase(0, 1);
   }
 }

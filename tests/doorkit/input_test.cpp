@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "doorkit/output.h"
 #include "platform/keyboard.h"
+#include "platform/signals.h"
 #include "support/terminal_fixture.h"
 
 namespace doorkit {
@@ -48,6 +51,30 @@ TEST_F(InputTest, FirstTickCountsAsANewMinuteAndLaterOnesOnlyAtTheBoundary) {
   clock.Advance(1'000);
   DoorTick();
   EXPECT_EQ(session.TimeLeft, 58);
+}
+
+TEST_F(InputTest, FiveSecondTickEndsWithEightWhenTheBulletinBoardAsksForTheNode) {
+  session.Bbs = BbsType::kRemoteAccess200;
+  session.RaxitCheck = true;
+  session.SemaphoreDir = dir.Path();
+  clock.Set({1993, 3, 16, 14, 5, 5});  // the first second of a 5-second slot
+  DoorTick();
+  dir.Write("RAXIT1.ANY", "");
+  clock.Advance(4'000);  // still the same 5-second slot: no check
+  DoorTick();
+  clock.Advance(1'000);
+  EXPECT_EQ(ExitCodeOf([] { DoorTick(); }), 8);
+}
+
+TEST_F(InputTest, SignalsEndTheProgramAtTheNextTick) {
+  platform::InstallSignalHandlers();
+  GoRemote();
+  ::raise(SIGINT);
+  EXPECT_EQ(ExitCodeOf([] { DoorTick(); }), 255);
+  EXPECT_FALSE(session.LocalMode);
+  ::raise(SIGHUP);  // the caller's line hung up: as a lost carrier
+  EXPECT_EQ(ExitCodeOf([] { GetKey(); }), 1);
+  EXPECT_TRUE(session.LocalMode);
 }
 
 TEST_F(InputTest, TimeLeftHoldsAtItsLimitsInsteadOfWrapping) {
@@ -278,6 +305,21 @@ TEST_F(InputTest, ExitHandlerResetsTheLocalColoursOnlyAndCallsOnExit) {
   EXPECT_TRUE(called);
   EXPECT_EQ(console.text, "\x1b[0m");
   EXPECT_EQ(port.Sent(), "");
+}
+
+// A caller locked out with no time left, or whose line drops while the closing banner is shown,
+// still ends with the result the door chose: the exit handler's output runs no watches.
+TEST_F(InputTest, WatchesAreOffWhileTheExitHandlerRuns) {
+  GoRemote();
+  DoorTick();
+  session.TimeLeft = 0;
+  port.SetCarrier(false);
+  session.OnExit = [&] {
+    clock.Advance(61 * 1000);
+    WriteLine(0, 15, false, "closing banner");
+  };
+  EXPECT_EQ(ExitCodeOf([] { KitExitHandler(); }), -1);
+  EXPECT_EQ(session.TimeLeft, 0);
 }
 
 }  // namespace

@@ -86,6 +86,16 @@ TEST(KeyDecoderTest, TerminfoSequencesAreAdded) {
   EXPECT_EQ(Keys(decoder), (std::vector<int>{0, scan::kF10}));
 }
 
+TEST(KeyDecoderTest, CharactersOfAUtf8TerminalBecomeTheirCp437Bytes) {
+  KeyDecoder decoder;
+  decoder.Feed("\xC3\xA4\xE2\x95", 0);  // "ä" and the start of "╔"
+  EXPECT_EQ(Keys(decoder), (std::vector<int>{0x84}));
+  decoder.Feed("\x94\xE2\x82\xAC", 10);  // the rest of "╔", then "€", which CP437 lacks
+  EXPECT_EQ(Keys(decoder), (std::vector<int>{0xC9}));
+  decoder.Feed("\xE4!", 20);  // a Latin-1 byte is not UTF-8: passed on as it came
+  EXPECT_EQ(Keys(decoder), (std::vector<int>{0xE4, '!'}));
+}
+
 TEST(KeyDecoderTest, NulIsNeverPassedOnAsTheStartOfAnExtendedKey) {
   KeyDecoder decoder;
   decoder.Feed(std::string("a\0b", 3), 0);
