@@ -73,6 +73,7 @@ TEST_F(EntryChecksTest, TheSysopsInformationScreenReplacesTheBuiltInOne) {
   dir.Write("UINFO.ASC", "Welcome, caller.\r\n");
   OpenBoard();
   EXPECT_EQ(RunEntryChecks(), Returned());
+  EXPECT_THAT(Seen(), HasSubstr("Welcome, caller.\r\n"));
   EXPECT_THAT(Seen(), Not(HasSubstr("User Information Screen")));
   EXPECT_THAT(Seen(), Not(HasSubstr("Press any key")));
 }
