@@ -3,11 +3,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include <gmock/gmock.h>
+
 #include "config/config_file.h"
 #include "door/door_state.h"
 #include "door/flow.h"
 #include "doorkit/drop_files.h"
 #include "platform/files.h"
+#include "support/hudson_reader.h"
 
 namespace door {
 
@@ -63,6 +66,10 @@ BoardTest::BoardTest() : systemDir(dir.File("ra/")) {
   cfg.MakeLongDistance = true;
   cfg.NewFlags = "X-------????????????????????????";
   WriteList("TELVER.LOC", {"313-555", "313-556"});
+  cfg.MessageBoard = 1;
+  testsupport::WriteHudsonBase(systemDir, 0, 0);
+  for (const char* notice : {"IEMSI", "WELCOME", "NONEED", "LDUPDATE", "NOTUSED"})
+    WriteList(std::string(notice) + ".MSG", {notice, std::string(notice) + " body"});
 }
 
 BoardTest::~BoardTest() { ResetDoor(); }
@@ -136,6 +143,18 @@ std::vector<std::string> BoardTest::LogTexts() const {
     if (text != "Log file created.") texts.push_back(text);
   }
   return texts;
+}
+
+std::vector<std::string> BoardTest::Notices() const {
+  const testsupport::HudsonBase base = testsupport::ReadHudsonBase(systemDir);
+  EXPECT_THAT(base.problems, ::testing::IsEmpty());
+  std::vector<std::string> notices;
+  for (const testsupport::HudsonMessage& message : base.messages) {
+    std::string text = message.text;
+    if (text.ends_with('\r')) text.pop_back();
+    notices.push_back(message.subject + " - " + text.substr(text.rfind('\r') + 1));
+  }
+  return notices;
 }
 
 exitconv::ExitInfoRec BoardTest::ExitInfoOnDisk() const {

@@ -1,7 +1,8 @@
 #pragma once
 // A bulletin board laid out for one caller of the door, in the test's program directory: the drop
-// files, TELVER.CFG, the door's number lists and a USERS.BBS in the board's system directory. The
-// caller is remote on the fake port and types on it; the sysop types on the fake keyboard.
+// files, TELVER.CFG, the door's number lists and notice files, and in the board's system directory
+// a USERS.BBS and an empty message base. The caller is remote on the fake port and types on it;
+// the sysop types on the fake keyboard.
 #include <functional>
 #include <ostream>
 #include <string>
@@ -83,10 +84,13 @@ class BoardTest : public testsupport::TerminalTest {
   std::vector<std::string> LogTexts() const;
   // What the caller's terminal showed.
   std::string Seen() const { return WithoutColours(port.Sent()); }
+  // The notices posted into the message base, each as its subject, " - " and its last line (the
+  // extra text where there is one).
+  std::vector<std::string> Notices() const;
   // EXITINFO.BBS as it is on disk now.
   exitconv::ExitInfoRec ExitInfoOnDisk() const;
 
-  std::string systemDir;  // the board's system directory, holding USERS.BBS
+  std::string systemDir;  // the board's system directory, holding USERS.BBS and the message base
 };
 
 // True when the lines appear in text in this order (other text between them).

@@ -5,6 +5,7 @@
 #include "door/door_state.h"
 #include "door/flow.h"
 #include "doorkit/output.h"
+#include "support/hudson_reader.h"
 
 namespace door {
 namespace {
@@ -86,31 +87,35 @@ TEST_F(EntryChecksTest, CallersWhoNeedNoCallbackAreSentBack) {
     std::uint16_t security;
     std::int16_t validatedSubDays;
     FlowEnd end;
-    std::vector<std::string> log;
+    std::vector<std::string> log;  // after the arrival lines
+    std::vector<std::string> notices;
     std::uint16_t securityAfter;
     std::string subDateAfter;
   };
-  const std::vector<std::string> arrival = {"> -----------------------------", "John Mcdonald logged on."};
-  auto with = [&](std::vector<std::string> more) {
-    std::vector<std::string> all = arrival;
-    all.insert(all.end(), more.begin(), more.end());
-    return all;
+  const std::vector<std::string> emsiLog = {"IEMSI Login", "User logged on using EMSI.  Callback not done."};
+  const std::vector<std::string> emsiNotices = {"IEMSI - IEMSI body", "WELCOME - WELCOME body"};
+  const std::vector<std::string> emsiPosted = {"IEMSI.MSG Posted To Sam Sysop (Msg #1)",
+                                               "WELCOME.MSG Posted To John Mcdonald (Msg #2)"};
+  auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
   };
+  const std::vector<std::string> validatedLog = {"User Already Validated", "NONEED.MSG Posted To Sam Sysop (Msg #1)"};
   const Case cases[] = {
       {"EMSI caller validated at once", true, true, 10, 30, Exited(0),
-       with({"IEMSI Login", "User logged on using EMSI.  Callback not done.", "Setting SubDate to 04-15-93"}), 100,
-       "04-15-93"},
-      {"EMSI without subscription days", true, true, 10, 0, Exited(0),
-       with({"IEMSI Login", "User logged on using EMSI.  Callback not done."}), 100, "01-01-93"},
-      {"EMSI validation off", false, true, 10, 30, Returned(), arrival, 10, "01-01-93"},
-      {"at the validated level", false, false, 100, 30, Exited(0), with({"User Already Validated"}), 100,
+       join(join(emsiLog, {"Setting SubDate to 04-15-93"}), emsiPosted), emsiNotices, 100, "04-15-93"},
+      {"EMSI without subscription days", true, true, 10, 0, Exited(0), join(emsiLog, emsiPosted), emsiNotices, 100,
        "01-01-93"},
-      {"above it", true, false, 300, 30, Exited(0), with({"User Already Validated"}), 300, "01-01-93"},
-      {"below it", false, false, 99, 30, Returned(), arrival, 99, "01-01-93"},
+      {"EMSI validation off", false, true, 10, 30, Returned(), {}, {}, 10, "01-01-93"},
+      {"at the validated level", false, false, 100, 30, Exited(0), validatedLog, {"NONEED - NONEED body"}, 100,
+       "01-01-93"},
+      {"above it", true, false, 300, 30, Exited(0), validatedLog, {"NONEED - NONEED body"}, 300, "01-01-93"},
+      {"below it", false, false, 99, 30, Returned(), {}, {}, 99, "01-01-93"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::remove(dir.File("ZUZ01.LOG").c_str());
+    testsupport::WriteHudsonBase(systemDir, 0, 0);
     ResetDoor();
     cfg.AutoValidateEmsi = c.autoValidateEmsi;
     cfg.ValidatedSubDays = c.validatedSubDays;
@@ -119,7 +124,8 @@ TEST_F(EntryChecksTest, CallersWhoNeedNoCallbackAreSentBack) {
     OpenBoard();
     port.Type(" ");
     EXPECT_EQ(RunEntryChecks(), c.end);
-    EXPECT_EQ(LogTexts(), c.log);
+    EXPECT_EQ(LogTexts(), join({"> -----------------------------", "John Mcdonald logged on."}, c.log));
+    EXPECT_EQ(Notices(), c.notices);
     const ExitInfoRec after = ExitInfoOnDisk();
     EXPECT_EQ(after.Get(ExitInfoRec::kSecurityLevel), c.securityAfter);
     EXPECT_EQ(after.Get(ExitInfoRec::kSubDate), c.subDateAfter);

@@ -163,6 +163,8 @@ TEST_F(SelectNumberTest, TheThirdEntryEndsTheDialogueWhateverItsAnswer) {
                           "can make up your mind where you are calling from.\r\n") != std::string::npos,
               threeTries);
     EXPECT_THAT(Seen(), Not(HasSubstr("User entered phone number")));
+    ASSERT_FALSE(Notices().empty());
+    EXPECT_EQ(Notices().back(), "NOTUSED - " + c.reason);
   }
 }
 
