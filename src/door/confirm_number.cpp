@@ -19,7 +19,6 @@
 namespace door {
 namespace {
 
-constexpr std::size_t kCallbackNumberMax = 20;
 // Location and number longer than this together would run the question past 77 characters.
 constexpr std::size_t kQuestionRoom = 15;
 

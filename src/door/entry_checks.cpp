@@ -26,8 +26,6 @@ namespace {
 
 using exitconv::ExitInfoRec;
 
-constexpr std::size_t kPhoneNumberMax = 12;
-
 // Plain text on the sysop's screen only, as the door's few messages through DOS standard output.
 void ToLocalScreen(std::string_view text) { doorkit::KitConsole().Write(text); }
 

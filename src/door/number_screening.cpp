@@ -16,7 +16,6 @@
 namespace door {
 namespace {
 
-constexpr std::size_t kCallbackNumberMax = 20;
 constexpr std::size_t kExchangeLength = 7;  // AAA-EEE
 
 // Characters from..from+count-1 (from 1) of s, as far as s reaches.

@@ -18,7 +18,6 @@ namespace door {
 namespace {
 
 constexpr int kNumberEntries = 3;
-constexpr std::size_t kCallbackNumberMax = 20;
 
 void ShowNumberMenu() {
   const doorkit::DoorSession& s = doorkit::Session();
