@@ -1,5 +1,7 @@
 // Confirmation of the callback number: screening, the long-distance policy, the number as it will
 // be dialled, and the caller's word that it is right.
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 
 #include "door/activity_log.h"
