@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +17,10 @@
 #include "common/fuzz_registry.h"
 
 namespace fuzzsupport {
+
+// Shown by its name in the test's output.
+void PrintTo(const FuzzTarget& target, std::ostream* out) { *out << target.name; }
+
 namespace {
 
 using Input = std::vector<std::uint8_t>;
