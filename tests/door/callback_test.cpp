@@ -83,8 +83,7 @@ TEST_F(CallbackTest, AttemptsAreCountedByTheResultOfEachDial) {
     door.Config.RedialDelaySecs = 5;
     door.Config.RedialCount = c.redialCount;
     door.CallbackNumber = "555-1234";
-    testsupport::ScriptedModem modem{clock};
-    doorkit::KitDevices().port = &modem;
+    modem = testsupport::ScriptedModem{clock};
     for (const std::string& result : c.results) modem.OnDial(result);
 
     EXPECT_EQ(ExitCodeOf(CallBack), -1);
@@ -94,7 +93,6 @@ TEST_F(CallbackTest, AttemptsAreCountedByTheResultOfEachDial) {
     EXPECT_EQ(door.DialTry, c.lastTry);
     EXPECT_EQ(session.LocalMode, !c.reconnected);
     EXPECT_EQ(session.IgnoreCarrier, !c.reconnected);
-    doorkit::KitDevices().port = nullptr;
   }
 }
 
@@ -121,12 +119,10 @@ TEST_F(CallbackTest, AFailedTryHangsUpWaitsAndPutsTheModemBackOnHook) {
 TEST_F(CallbackTest, TheRedialWaitLastsTheWholeDelayAboveWhatAByteCouldCount) {
   auto msBetweenDials = [this](std::int16_t delay) {
     door.Config.RedialDelaySecs = delay;
-    testsupport::ScriptedModem modem{clock};
-    doorkit::KitDevices().port = &modem;
+    modem = testsupport::ScriptedModem{clock};
     modem.OnDial("BUSY");
     modem.OnDial("CONNECT 2400");
     CallBack();
-    doorkit::KitDevices().port = nullptr;
     return modem.SentAtMs("ATDT555-1234", 2) - modem.SentAtMs("ATDT555-1234", 1);
   };
   const std::int64_t shortWait = msBetweenDials(5);
@@ -175,8 +171,7 @@ TEST_F(CallbackTest, EscOnTheLocalKeyboardHangsUpTheModemAtAnyWait) {
     door.Config.RedialDelaySecs = 5;
     door.Config.RedialCount = 3;
     door.CallbackNumber = "555-1234";
-    testsupport::ScriptedModem modem{clock};
-    doorkit::KitDevices().port = &modem;
+    modem = testsupport::ScriptedModem{clock};
     modem.OnDial("BUSY");
     modem.WhenSent(moment, [this] { keyboard.Press(27); });
     console.text.clear();
@@ -186,7 +181,6 @@ TEST_F(CallbackTest, EscOnTheLocalKeyboardHangsUpTheModemAtAnyWait) {
     ASSERT_GE(log.size(), 3u);
     EXPECT_THAT(std::vector(log.end() - 3, log.end()), ElementsAre("dtr off", "dtr on", "ATH"));
     EXPECT_THAT(LocalText(), HasSubstr("Aborted From Local Keyboard! - Dropping DTR"));
-    doorkit::KitDevices().port = nullptr;
   }
 }
 
@@ -213,8 +207,7 @@ TEST_F(CallbackTest, AModemThatDoesNotAnswerOkEndsWithSeventeen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
-    testsupport::ScriptedModem modem{clock};
-    doorkit::KitDevices().port = &modem;
+    modem = testsupport::ScriptedModem{clock};
     modem.ReplyTo("ATZ", c.reply);
     dir.Write("ZUZ01.LOG", "");
     console.text.clear();
@@ -225,7 +218,6 @@ TEST_F(CallbackTest, AModemThatDoesNotAnswerOkEndsWithSeventeen) {
     EXPECT_THAT(LogTexts(), Contains(c.logged));
     EXPECT_THAT(LocalText(), HasSubstr(" Modem Response Error \r\n"));
     EXPECT_LT(clock.SteadyMs() - start, 20'000);
-    doorkit::KitDevices().port = nullptr;
   }
 }
 
@@ -257,8 +249,7 @@ TEST_F(CallbackTest, OnlyThePhoneNumberPartFromTheCallerIsChecked) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
-    testsupport::ScriptedModem modem{clock};
-    doorkit::KitDevices().port = &modem;
+    modem = testsupport::ScriptedModem{clock};
     modem.OnDial("CONNECT 2400");
     door.CallbackNumber = c.number;
     door.IsLocalCall = c.local;
@@ -276,7 +267,6 @@ TEST_F(CallbackTest, OnlyThePhoneNumberPartFromTheCallerIsChecked) {
       EXPECT_THAT(modem.Log(), ElementsAre());  // nothing at all reached the modem
       EXPECT_THAT(LogTexts(), Contains(std::string("Refused to dial ") + c.number + " - not a phone number"));
     }
-    doorkit::KitDevices().port = nullptr;
   }
 }
 

@@ -18,7 +18,7 @@ std::vector<std::string> ScriptedModem::Commands() const {
   return commands;
 }
 
-std::int64_t ScriptedModem::NowMs() const { return clock_.SteadyMs(); }
+std::int64_t ScriptedModem::NowMs() const { return clock_->SteadyMs(); }
 
 void ScriptedModem::Note(std::string event) {
   log_.push_back(std::move(event));
@@ -47,8 +47,9 @@ void ScriptedModem::TakeArrivals() {
       dataMode_ = true;
       carrier_ = true;
       ++connects_;
-      // The called-back caller starts typing once the call is up.
-      Arrive(due.atMs + 500, callBackKeys_);
+      // The called-back caller types once the door has seen the CONNECT (within the second
+      // after it) and has emptied the line's buffers.
+      Arrive(due.atMs + 1500, callBackKeys_);
     }
   }
 }

@@ -26,7 +26,7 @@ class ScriptedModem final : public platform::SerialPort {
     std::string word;
   };
 
-  explicit ScriptedModem(const platform::Clock& clock) : clock_(clock) {}
+  explicit ScriptedModem(const platform::Clock& clock) : clock_(&clock) {}
 
   // What the next dials run into, one outcome per dial in order; a dial beyond them rings unanswered.
   void OnDial(std::vector<Reply> outcome) { dialOutcomes_.push_back(std::move(outcome)); }
@@ -82,7 +82,7 @@ class ScriptedModem final : public platform::SerialPort {
   void Command(const std::string& line);
   void ToCaller(std::uint8_t byte);
 
-  const platform::Clock& clock_;
+  const platform::Clock* clock_;
   std::deque<std::vector<Reply>> dialOutcomes_;
   std::vector<std::pair<std::string, std::string>> replies_;
   std::vector<std::pair<std::string, std::function<void()>>> triggers_;
