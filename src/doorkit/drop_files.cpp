@@ -7,6 +7,7 @@
 
 #include "doorkit/debug_log.h"
 #include "doorkit/environment.h"
+#include "doorkit/input.h"
 #include "doorkit/node_status.h"
 #include "doorkit/session.h"
 #include "doorkit/status_line.h"
@@ -270,9 +271,8 @@ void ChangeFlag(int flag, const std::function<std::uint8_t(std::uint8_t set, std
 // Gives the caller delta minutes (negative: takes them away). Without EXITINFO.BBS there is no
 // time limit to write into the DORINFO file, so only the session changes.
 void ChangeMinutes(int delta) {
-  DoorSession& s = Session();
-  s.TimeLeft = static_cast<std::int16_t>(s.TimeLeft + delta);
-  if (s.ExitInfoBased) {
+  AdjustTimeLeft(delta);
+  if (Session().ExitInfoBased) {
     const ExitInfoRec rec = ChangeExitInfo([delta](ExitInfoRec& r) {
       r.Set(ExitInfoRec::kTimeUsed, static_cast<std::int16_t>(r.Get(ExitInfoRec::kTimeUsed) - delta));
       r.Set(ExitInfoRec::kTimeLimit, static_cast<std::uint16_t>(r.Get(ExitInfoRec::kTimeLimit) + delta));

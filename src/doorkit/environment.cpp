@@ -10,6 +10,7 @@
 #include "doorkit/output.h"
 #include "doorkit/session.h"
 #include "doorkit/share_lock.h"
+#include "doorkit/video.h"
 #include "doorkit/strings.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -56,6 +57,8 @@ void StartKit(const std::function<void()>& startTerminal) {
   // output so that colour sequences reach the local screen.
   startTerminal();
   GetEnvironment();
+  InitVideo();
+  DetectDesqView();
   InitZQDoor();
   ClearScreen();
   NewLine();

@@ -102,6 +102,7 @@ struct DoorSession {
   bool ExtendedKey = false;
   bool KeyWasLocal = false;
   bool SysopKeysOn = false;
+  bool Ending = false;  // the exit handler runs: the program is already ending, the watches are off
   bool UserKeysOn = false;
   std::array<SysopKey, kSysopKeySlots> SysopKeys;
   Routine OnTimeLow = [] {};

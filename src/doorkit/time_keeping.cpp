@@ -37,6 +37,9 @@ void EndOnPendingSignal() {
 
 void DoorTick() {
   DoorSession& s = Session();
+  // Once the program is ending, a minute boundary or a dropped line during the closing banner must
+  // not replace the result the door is ending with.
+  if (s.Ending) return;
   EndOnPendingSignal();
   const platform::DateTime now = KitClock().Now();
   const auto slot = static_cast<std::uint16_t>((now.minute * 60 + now.second) / kSlotSeconds);
@@ -87,6 +90,7 @@ void WaitForInput(bool watchLine) {
 }
 
 void KitExitHandler() {
+  Session().Ending = true;
   KitConsole().Write("\x1b[0m");
   Session().OnExit();
 }

@@ -174,13 +174,13 @@ void ConfigForm::DefineFields(tui::Console& console) {
   };
   form_.emplace(std::move(settings));
   for (int number = 1; number <= kFieldCount; ++number) {
-    const FieldSpec& spec = Fields()[static_cast<std::size_t>(number - 1)];
+    const FieldSpec& layout = Fields()[static_cast<std::size_t>(number - 1)];
     tui::FormField field;
     field.number = number;
     field.up = field.left = number == 1 ? kFieldCount : number - 1;
     field.down = field.right = number == kFieldCount ? 1 : number + 1;
-    field.col = spec.col;
-    field.row = spec.row;
+    field.col = layout.col;
+    field.row = layout.row;
     field.target = std::visit(Overloaded{
                                   [this](FlagEntry flag) -> tui::FieldTarget {
                                     return &entries_.Flags[static_cast<std::size_t>(flag.set)];
@@ -188,12 +188,12 @@ void ConfigForm::DefineFields(tui::Console& console) {
                                   [this](auto CallbackConfig::*member) -> tui::FieldTarget { return &(working_.*member); },
                                   [this](auto FormEntries::*member) -> tui::FieldTarget { return &(entries_.*member); },
                               },
-                              spec.binding);
-    field.picture = spec.picture;
-    field.lowest = spec.range.lowest;
-    field.highest = spec.range.highest;
-    if (std::holds_alternative<FlagEntry>(spec.binding)) field.allowed = kFlagCharacters;
-    field.help = spec.help;
+                              layout.binding);
+    field.picture = layout.picture;
+    field.lowest = layout.range.lowest;
+    field.highest = layout.range.highest;
+    if (std::holds_alternative<FlagEntry>(layout.binding)) field.allowed = kFlagCharacters;
+    field.help = layout.help;
     form_->AddField(std::move(field));
   }
 }

@@ -170,6 +170,15 @@ TEST_F(EnvironmentTest, KitStartShowsItsBannerAndLogsItsSteps) {
   EXPECT_EQ(dir.Read("DEBUG01.ZQD"),
             " % 03-16-93  14:05:09   GetEnvironment Begin\r\n"
             " % 03-16-93  14:05:09   GetEnvironment End\r\n"
+            " % 03-16-93  14:05:09   InitVideo Begin\r\n"
+            " % 03-16-93  14:05:09   Get_Video_Mode Begin\r\n"
+            " % 03-16-93  14:05:09   Get_Video_Mode End\r\n"
+            " % 03-16-93  14:05:09   EGAVGASystem Begin\r\n"
+            " % 03-16-93  14:05:09   VGA Detected\r\n"
+            " % 03-16-93  14:05:09   Color Video Detected\r\n"
+            " % 03-16-93  14:05:09   InitVideo End\r\n"
+            " % 03-16-93  14:05:09   Checking For DesqView\r\n"
+            " % 03-16-93  14:05:09   DesqView Not Detected\r\n"
             " % 03-16-93  14:05:09   InitZQDoor Begin\r\n"
             " % 03-16-93  14:05:09   InitZQDoor End\r\n"
             " % 03-16-93  14:05:10   ZQDoor Unit Initialization Complete\r\n");

@@ -307,5 +307,20 @@ TEST_F(InputTest, ExitHandlerResetsTheLocalColoursOnlyAndCallsOnExit) {
   EXPECT_EQ(port.Sent(), "");
 }
 
+// A caller locked out with no time left, or whose line drops while the closing banner is shown,
+// still ends with the result the door chose: the exit handler's output runs no watches.
+TEST_F(InputTest, WatchesAreOffWhileTheExitHandlerRuns) {
+  GoRemote();
+  DoorTick();
+  session.TimeLeft = 0;
+  port.SetCarrier(false);
+  session.OnExit = [&] {
+    clock.Advance(61 * 1000);
+    WriteLine(0, 15, false, "closing banner");
+  };
+  EXPECT_EQ(ExitCodeOf([] { KitExitHandler(); }), -1);
+  EXPECT_EQ(session.TimeLeft, 0);
+}
+
 }  // namespace
 }  // namespace doorkit

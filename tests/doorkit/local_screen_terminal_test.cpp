@@ -34,8 +34,9 @@ TEST(LocalScreenOnTerminal, DISABLED_Draw) {
   DoorSession& s = Session();
   s.AnsiGraphics = 1;
   s.StatusLineOn = true;
-  KitConsole().Screen().WriteAt(24, 1, " STATUS TOP", 0x70);
-  KitConsole().Screen().WriteAt(25, 1, " STATUS BOTTOM", 0x70);
+  // The writers' ticks paint the bar from its layout, at column 2.
+  s.StatusTop[0] = "STATUS TOP";
+  s.StatusBottom[0] = "STATUS BOTTOM";
   for (int i = 1; i <= 30; ++i) WriteLine(0, 7, false, "line " + std::to_string(i));
   WriteLine(1, 14, false, "Hello \xC9\xCD\xBB");
   KitConsole().Present();

@@ -81,14 +81,14 @@ TEST_F(OutputTest, OnlyTheExactModeAddsTheLineEnd) {
 TEST_F(OutputTest, ClearScreenWithStatusLineKeepsRows24And25AndSendsAFormFeed) {
   GoRemote();
   session.StatusLineOn = true;
-  console.Screen().WriteAt(24, 1, "status top", 0x70);
-  console.Screen().WriteAt(25, 1, "status bottom", 0x70);
+  session.StatusTop[0] = "status top";  // the writers' ticks paint the bar from its layout
+  session.StatusBottom[0] = "status bottom";
   WriteLine(0, 7, false, "text");
   ClearScreen();
   EXPECT_EQ(port.Sent(), "\x1b[0;0;37;40mtext\r\n\f");
   EXPECT_EQ(ScreenRow(1), "");
-  EXPECT_EQ(ScreenRow(24), "status top");
-  EXPECT_EQ(ScreenRow(25), "status bottom");
+  EXPECT_EQ(ScreenRow(24), " status top");
+  EXPECT_EQ(ScreenRow(25), " status bottom");
   EXPECT_EQ(console.Screen().CursorRow(), 1);
 }
 
@@ -103,12 +103,12 @@ TEST_F(OutputTest, ClearScreenWithAnsiSendsTheSequenceInWhiteOnBlack) {
 
 TEST_F(OutputTest, LineOnRow23ScrollsTheTextAreaAndLeavesTheStatusRows) {
   session.StatusLineOn = true;
-  console.Screen().WriteAt(24, 1, "status", 0x70);
+  session.StatusTop[0] = "status";  // the writers' ticks paint the bar from its layout
   for (int i = 1; i <= 30; ++i) WriteLine(0, 7, false, "line " + std::to_string(i));
   EXPECT_EQ(console.Screen().CursorRow(), 23);
   EXPECT_EQ(ScreenRow(22), "line 30");
   EXPECT_EQ(ScreenRow(23), "");
-  EXPECT_EQ(ScreenRow(24), "status");
+  EXPECT_EQ(ScreenRow(24), " status");
   EXPECT_EQ(console.Screen().At(24, 1).attr, 0x70);
 }
 

@@ -1,5 +1,6 @@
 // The real telver binary started the way a bulletin board starts it: from a node directory, through
 // a symlink in its door directory, with the environment variables of the system.
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -124,12 +125,15 @@ TEST_F(TelverTest, DebugVariableWritesTheKitsDebugLog) {
     messages.push_back(line.substr(24));
     pos = end + 2;
   }
-  ASSERT_GE(messages.size(), 6u);
-  EXPECT_EQ(messages[0], "GetEnvironment Begin");
-  EXPECT_EQ(messages[1], "GetEnvironment End");
-  EXPECT_EQ(messages[2], "InitZQDoor Begin");
-  EXPECT_EQ(messages[3], "InitZQDoor End");
-  EXPECT_EQ(messages[4], "ZQDoor Unit Initialization Complete");
+  // The kit's start-up steps in their order: environment, video, DesqView, defaults.
+  const std::vector<std::string> steps = {"GetEnvironment Begin", "GetEnvironment End", "InitVideo Begin",
+                                          "InitVideo End",        "Checking For DesqView", "InitZQDoor Begin",
+                                          "InitZQDoor End",       "ZQDoor Unit Initialization Complete"};
+  auto next = messages.begin();
+  for (const std::string& step : steps) {
+    next = std::find(next, messages.end(), step);
+    EXPECT_NE(next, messages.end()) << step << " missing or out of order";
+  }
   EXPECT_THAT(messages, ::testing::Contains("Trapexit Begin"));
   EXPECT_EQ(messages.back(), "Not Converting Drop Files");
 }

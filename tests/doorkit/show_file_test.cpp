@@ -1,0 +1,445 @@
+#include "doorkit/show_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "doorkit/input.h"
+#include "doorkit/session.h"
+#include "doorkit/strings.h"
+#include "exitconv/exit_info_rec.h"
+#include "platform/run_error.h"
+#include "platform/text_screen.h"
+#include "support/terminal_fixture.h"
+
+namespace doorkit {
+namespace {
+
+using exitconv::ExitInfoRec;
+
+// The caller's record with a distinct value in every field the codes show.
+ExitInfoRec CallerRecord() {
+  ExitInfoRec r;
+  r.Set(ExitInfoRec::kTotalCalls, 123456);
+  r.Set(ExitInfoRec::kUserAlias, "Zorro");
+  r.Set(ExitInfoRec::kDataPhone, "555-123-4567");
+  r.Set(ExitInfoRec::kVoicePhone, "555-765-4321");
+  r.Set(ExitInfoRec::kLastCallTime, "09:41");
+  r.Set(ExitInfoRec::kLastCallDate, "02-28-93");
+  r.Set(ExitInfoRec::kAttribute1, 0x84);  // bits 2 and 7
+  r.Set(ExitInfoRec::kAttribute2, 0x01);  // bit 0
+  r.Set(ExitInfoRec::kCredit, 7001);
+  r.Set(ExitInfoRec::kMsgsPosted, 42);
+  r.Set(ExitInfoRec::kSecurityLevel, 10);
+  r.Set(ExitInfoRec::kLastMsgRead, 3003);
+  r.Set(ExitInfoRec::kCallCount, 17);
+  r.Set(ExitInfoRec::kUploadCount, 5);
+  r.Set(ExitInfoRec::kDownloadCount, 6);
+  r.Set(ExitInfoRec::kUploadKb, 700);
+  r.Set(ExitInfoRec::kDownloadKb, 800);
+  r.Set(ExitInfoRec::kTimeUsed, -4);
+  r.Set(ExitInfoRec::kScreenLength, 23);
+  r.Set(ExitInfoRec::kFirstCallDate, "01-02-92");
+  r.Set(ExitInfoRec::kBirthDate, "07-04-60");
+  r.Set(ExitInfoRec::kSubDate, "12-31-93");
+  r.Set(ExitInfoRec::kDateFormat, 1);
+  r.Set(ExitInfoRec::kPageCount, 3);
+  return r;
+}
+
+std::string FileBytes(const ExitInfoRec& r) { return std::string(r.Bytes().begin(), r.Bytes().end()); }
+
+// A remote caller with ANSI graphics; what reaches the line and the local screen is recorded.
+class ShowFileTest : public testsupport::TerminalTest {
+ protected:
+  ShowFileTest() {
+    GoRemote();
+    DoorTick();  // the first tick counts a minute; later ones in the same minute do not
+    session.DropDir = dir.Path();
+    session.CallerName = "JOHN DOE";
+    session.CallerFirstName = "JOHN";
+    session.CallerLocation = "SPRINGFIELD";
+    session.BaudText = "2400 BAUD";
+    session.TimeLeft = 44;
+    session.FlagTexts = {"X-------", "-X------", "--X-----", "---X----"};
+    dir.Write("exitinfo.bbs", FileBytes(CallerRecord()));
+  }
+
+  // Shows a file holding the given text and returns what reached the caller; the local byte
+  // stream is left in console.text.
+  std::string Show(std::string_view text, int textColor = 0, int pauseMode = 0, int promptColor = 0) {
+    dir.Write("SHOWN.TXT", text);
+    console.text.clear();
+    port.ClearSent();
+    ShowFile(textColor, pauseMode, promptColor, "shown.txt", dir.Path());
+    return port.Sent();
+  }
+
+  // Lines "line 1" .. "line n", each with CR LF.
+  static std::string NumberedLines(int n) {
+    std::string text;
+    for (int i = 1; i <= n; ++i) text += "line " + std::to_string(i) + "\r\n";
+    return text;
+  }
+
+  static int Count(std::string_view text, std::string_view what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  }
+};
+
+TEST_F(ShowFileTest, ControlCharactersOfALine) {
+  struct Case {
+    std::string line;
+    std::uint8_t ansi;
+    std::string sent;   // to the caller
+    std::string local;  // to the local screen
+  };
+  const Case cases[] = {
+      {"plain", 1, "plain\r\n", "plain\r\n"},
+      {"A\x02" "B\x03" "C", 1, "ABC\r\n", "ABC\r\n"},
+      {"\x04paging\x05", 1, "paging\r\n", "paging\r\n"},
+      // The bell is not filtered from the local copy here.
+      {"bell\x07", 1, "bell\x07\r\n", "bell\x07\r\n"},
+      {"\x1b[1;31mred", 1, "\x1b[1;31mred\r\n", "\x1b[1;31mred\r\n"},
+      {"x\x1b[2", 1, "x\x1b[2\r\n", "x\x1b[2\r\n"},
+      {"\x1b", 1, "\x1b\r\n", "\x1b\r\n"},
+      // ESC [2J runs the kit's clear: the sequence for ANSI callers, a form feed for the others.
+      {"\x1b[2Jclear", 1, "\x1b[2Jclear\r\n", "\x1b[2Jclear\r\n"},
+      {"\x1b[2jlower", 1, "\x1b[2Jlower\r\n", "\x1b[2Jlower\r\n"},
+      {"\x1b[2Jclear", 0, "\fclear\r\n", "clear\r\n"},
+      {"\x0c" "ff", 1, "\x1b[2Jff\r\n", "\x1b[2Jff\r\n"},
+      {"\x0c" "ff", 0, "\fff\r\n", "ff\r\n"},
+  };
+  for (const Case& c : cases) {
+    session.AnsiGraphics = c.ansi;
+    EXPECT_EQ(Show(c.line + "\r\n"), c.sent) << c.line;
+    EXPECT_EQ(console.text, c.local) << c.line;
+  }
+}
+
+TEST_F(ShowFileTest, ClearingLeavesTheTextAtTheTopOfTheLocalScreen) {
+  Show("old\r\n\x0cnew\r\n");
+  EXPECT_EQ(ScreenRow(1), "new");
+  EXPECT_EQ(ScreenRow(2), "");
+}
+
+TEST_F(ShowFileTest, SnoopOffKeepsTheTextFromTheLocalScreen) {
+  session.Snoop = false;
+  EXPECT_EQ(Show("secret\r\n\r\n"), "secret\r\n\r\n");
+  EXPECT_EQ(console.text, "");
+}
+
+TEST_F(ShowFileTest, LocalSessionShowsTheTextOnlyLocally) {
+  session.LocalMode = true;
+  EXPECT_EQ(Show("here\r\n"), "");
+  EXPECT_EQ(console.text, "here\r\n");
+}
+
+TEST_F(ShowFileTest, WaitForEnterCodeTakesKeysUntilCr) {
+  port.Type("ab\r");
+  EXPECT_EQ(Show("one\x01two\r\n"), "onetwo\r\n");
+  EXPECT_FALSE(port.Status().dataReady);
+}
+
+TEST_F(ShowFileTest, WaitCodeWaitsTwoSecondsAndSendsNothing) {
+  EXPECT_EQ(Show("a\x17" "b\r\n"), "ab\r\n");
+  EXPECT_EQ(clock.TotalSleptMs(), 2000);
+}
+
+TEST_F(ShowFileTest, UserValues) {
+  session.AnsiGraphics = 1;
+  struct Case {
+    char letter;
+    std::string value;
+  };
+  const Case cases[] = {
+      {'A', "John Doe"}, {'B', "Springfield"}, {'C', "Hidden"}, {'D', "555-123-4567"},
+      {'E', "555-765-4321"}, {'F', "02-28-93"}, {'G', "09:41"}, {'H', "X-------"},
+      {'I', "-X------"}, {'J', "--X-----"}, {'K', "---X----"}, {'L', "7001"},
+      {'M', "42"}, {'N', "3003"}, {'O', "10"}, {'P', "17"},
+      {'Q', "5"}, {'R', "700"}, {'S', "6"}, {'T', "800"},
+      {'U', "-4"}, {'V', "23"}, {'W', "John"}, {'X', "YES"},
+      {'Y', "YES"}, {'Z', "NO"}, {'0', "NO"}, {'1', "YES"},
+      {'2', "YES"}, {'3', "Zorro"}, {'4', "01-02-92"}, {'5', "07-04-60"},
+      {'6', "12-31-93"}, {'<', "MM-DD-YY "}, {'7', "N/A"}, {'a', "N/A"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Show(std::string("[\x06") + c.letter + "]\r\n"), "[" + c.value + "]\r\n") << c.letter;
+}
+
+TEST_F(ShowFileTest, SystemValues) {
+  session.CallerFirstName = "jOHN";
+  session.AnsiGraphics = 0;
+  struct Case {
+    char letter;
+    std::string value;
+  };
+  const Case cases[] = {
+      {'A', "123456"}, {'B', "N/A"}, {'C', "N/A"}, {'D', "N/A"}, {'E', "N/A"},
+      {'F', "3"}, {'G', "N/A"}, {'H', "N/A"}, {'I', "14:05:09"}, {'J', "03-16-93"},
+      {'K', "N/A"}, {'L', "0"}, {'M', "-4"}, {'N', "0"}, {'O', "44"},
+      {'P', "0"}, {'Q', "N/A"}, {'R', "2400"}, {'S', "6"}, {'T', "800"},
+      {'U', "-4"}, {'V', "23"}, {'W', "jOHN"}, {'X', "NO"}, {'Y', "YES"},
+      {'Z', "NO"}, {'0', "NO"}, {'1', "YES"}, {'2', "YES"}, {'9', "N/A"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Show(std::string("[\x0b") + c.letter + "]\r\n"), "[" + c.value + "]\r\n") << c.letter;
+}
+
+TEST_F(ShowFileTest, ValuesThatDependOnTheRecordAndTheSession) {
+  struct Case {
+    std::string code;
+    std::string baudText;
+    std::uint8_t dateFormat;
+    std::string value;
+  };
+  const Case cases[] = {
+      {"\x0bR", "LOCAL", 1, ""},  // no space: nothing
+      {"\x0bR", "14400 BAUD ARQ", 1, "14400"},
+      {"\x06<", "", 0, "DD-MM-YY "},
+      {"\x06<", "", 2, "YY-MM-DD "},
+      {"\x06<", "", 3, "DD-Mmm-YY"},
+      {"\x06<", "", 4, ""},
+  };
+  for (const Case& c : cases) {
+    session.BaudText = c.baudText;
+    ExitInfoRec r = CallerRecord();
+    r.Set(ExitInfoRec::kDateFormat, c.dateFormat);
+    dir.Write("exitinfo.bbs", FileBytes(r));
+    EXPECT_EQ(Show("[" + c.code + "]\r\n"), "[" + c.value + "]\r\n") << c.baudText << int{c.dateFormat};
+  }
+}
+
+TEST_F(ShowFileTest, RecordIsReadAfreshAtEveryCall) {
+  EXPECT_EQ(Show("\x06O\r\n"), "10\r\n");
+  ExitInfoRec r = CallerRecord();
+  r.Set(ExitInfoRec::kSecurityLevel, 55);
+  dir.Write("exitinfo.bbs", FileBytes(r));
+  EXPECT_EQ(Show("\x06O\r\n"), "55\r\n");
+}
+
+TEST_F(ShowFileTest, DamagedLengthByteStaysInsideItsField) {
+  std::string bytes = FileBytes(CallerRecord());
+  bytes[ExitInfoRec::kDataPhone.offset] = '\xff';
+  dir.Write("exitinfo.bbs", bytes);
+  EXPECT_EQ(Show("\x06" "D\r\n").size(), 15u + 2u);
+}
+
+TEST_F(ShowFileTest, ColourCodeSetsTheRememberedColour) {
+  struct Case {
+    std::string code;
+    int bg, fg;
+    bool blink;
+    std::string sequence;
+    std::uint8_t attr;  // of the text after it on the local screen
+  };
+  const Case cases[] = {
+      {"1E", 1, 14, false, "\x1b[0;1;33;44m", 0x1E},
+      {"9F", 1, 15, true, "\x1b[1;5;37;44m", 0x9F},
+      {"07", 0, 7, false, "\x1b[0;0;37;40m", 0x07},
+      {"F0", 7, 0, true, "\x1b[0;5;30;47m", 0xF0},
+  };
+  for (const Case& c : cases) {
+    session.CurBg = 0, session.CurFg = 15, session.CurBlink = false;
+    EXPECT_EQ(Show("a\x0b[" + c.code + "b\r\n"), "a" + c.sequence + "b\r\n") << c.code;
+    EXPECT_EQ(session.CurBg, c.bg) << c.code;
+    EXPECT_EQ(session.CurFg, c.fg) << c.code;
+    EXPECT_EQ(session.CurBlink, c.blink) << c.code;
+    const int row = console.Screen().CursorRow() - 1;
+    EXPECT_EQ(console.Screen().At(row, 2).ch, 'b') << c.code;
+    EXPECT_EQ(console.Screen().At(row, 2).attr, c.attr) << c.code;
+  }
+}
+
+TEST_F(ShowFileTest, ColourCodeSendsNothingToACallerWithoutAnsi) {
+  session.AnsiGraphics = 0;
+  EXPECT_EQ(Show("a\x0b[1Eb\r\n"), "ab\r\n");
+  EXPECT_EQ(session.CurFg, 14);
+}
+
+TEST_F(ShowFileTest, PromptTextCodes) {
+  struct Case {
+    std::string line, shown;
+  };
+  const Case cases[] = {
+      {"\x0b]497 X", "***MESSAGE*** from X"},
+      {"\x0b]496", "on node"},
+      {"\x0b]258!", "Press (RETURN) to continue:!"},
+      {"\x0b]123-", "123-"},  // an unknown number shows its digits once
+  };
+  for (const Case& c : cases) EXPECT_EQ(Show(c.line + "\r\n"), c.shown + "\r\n") << c.line;
+}
+
+TEST_F(ShowFileTest, CodesCutByTheEndOfTheLineAreDropped) {
+  struct Case {
+    std::string line, shown;
+  };
+  const Case cases[] = {
+      {"A\x06", "A"},        {"A\x0b", "A"},        {"A\x0b[", "A"},     {"A\x0b[1", "A"},
+      {"A\x0b]", "A"},       {"A\x0b]49", "A"},     {"\x06", ""},        {"\x0b]12", ""},
+      {"\x0b[G1x", "x"},     {"\x0b[1gx", "x"},     {"\x0b[e1x", "x"},
+  };
+  for (const Case& c : cases) {
+    session.CurBg = 0, session.CurFg = 15, session.CurBlink = false;
+    EXPECT_EQ(Show(c.line + "\r\nnext\r\n"), c.shown + "\r\nnext\r\n") << c.line;
+    EXPECT_EQ(console.text, c.shown + "\r\nnext\r\n") << c.line;
+    EXPECT_EQ(session.CurFg, 15) << c.line;
+    EXPECT_EQ(session.CurBg, 0) << c.line;
+  }
+}
+
+TEST_F(ShowFileTest, LinesEndingsAndLengths) {
+  struct Case {
+    std::string file, shown;
+  };
+  const Case cases[] = {
+      {"a\r\n\r\nb\r\n", "a\r\n\r\nb\r\n"},
+      {"a\nb\rc", "a\r\nb\r\nc\r\n"},
+      {"a\r\n\x1a" "hidden\r\n", "a\r\n"},
+      {std::string(300, 'x') + "\r\ny", std::string(255, 'x') + "\r\ny\r\n"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Show(c.file), c.shown) << c.file.substr(0, 20);
+}
+
+TEST_F(ShowFileTest, AFileOfMegabytesStreamsThroughWhole) {
+  std::string file;
+  const std::string line = std::string(70, 'm') + "\r\n";
+  while (file.size() < (4u << 20)) file += line;
+  const std::string shown = Show(file);
+  EXPECT_EQ(shown.size(), file.size());
+  EXPECT_EQ(shown.substr(shown.size() - line.size()), line);
+}
+
+TEST_F(ShowFileTest, AnsiOrPlainFileByTheCallersGraphics) {
+  dir.Write("UINFO.ANS", "ansi\r\n");
+  dir.Write("uinfo.asc", "plain\r\n");
+  struct Case {
+    std::uint8_t ansi;
+    std::string shown;
+  };
+  for (const Case& c : {Case{1, "ansi\r\n"}, Case{0, "plain\r\n"}}) {
+    session.AnsiGraphics = c.ansi;
+    port.ClearSent();
+    ShowFile(0, 0, 0, "UINFO", dir.Path());
+    EXPECT_EQ(port.Sent(), c.shown) << int{c.ansi};
+  }
+}
+
+TEST_F(ShowFileTest, NameWithADotIsUsedAsGivenWhateverItsCase) {
+  dir.Write("telsysop.txt", "sysop\r\n");
+  port.ClearSent();
+  ShowFile(0, 0, 0, "telsysop.txt", dir.Path());
+  EXPECT_EQ(port.Sent(), "sysop\r\n");
+}
+
+TEST_F(ShowFileTest, MissingFileIsReportedInBlueAndMagenta) {
+  port.ClearSent();
+  ShowFile(0, 0, 0, "nothere", dir.Path());
+  const std::string path = UpperStr(dir.Path()) + "NOTHERE.ASC";
+  EXPECT_EQ(port.Sent(), "\x1b[0;0;34;40mShowFile Error: missing file: \x1b[0;0;35;40m" + path + "\r\n");
+  const platform::TextScreen& screen = console.Screen();
+  EXPECT_EQ(screen.At(1, 1).attr, 0x01);
+  EXPECT_EQ(screen.At(1, 31).ch, path[0]);
+  EXPECT_EQ(screen.At(1, 31).attr, 0x05);
+}
+
+TEST_F(ShowFileTest, MissingDropFileEndsTheProgramWithCodeFive) {
+  std::remove(dir.File("exitinfo.bbs").c_str());
+  dir.Write("SHOWN.TXT", "text\r\n");
+  port.ClearSent();
+  EXPECT_EQ(ExitCodeOf([&] { ShowFile(0, 0, 0, "shown.txt", dir.Path()); }), 5);
+  EXPECT_EQ(port.Sent(), "");
+}
+
+TEST_F(ShowFileTest, ShortDropFileIsARunTimeError) {
+  dir.Write("exitinfo.bbs", std::string(100, '\0'));
+  dir.Write("SHOWN.TXT", "text\r\n");
+  try {
+    ShowFile(0, 0, 0, "shown.txt", dir.Path());
+    FAIL() << "no error";
+  } catch (const platform::RunTimeError& e) {
+    EXPECT_EQ(e.Code(), 100);
+  }
+}
+
+TEST_F(ShowFileTest, TextColourIsSetAtTheStartAndAnAnsiFileGetsNone) {
+  EXPECT_EQ(Show("x\r\n", 14), "\x1b[0;1;33;40mx\r\n");
+  dir.Write("ART.ANS", "y\r\n");
+  port.ClearSent();
+  ShowFile(14, 2, 12, "art", dir.Path());
+  EXPECT_EQ(port.Sent(), "y\r\n");
+}
+
+TEST_F(ShowFileTest, MorePromptAfterEveryPageUntilTheCallerSaysNo) {
+  port.Type("\rx?n");  // Enter goes on; other keys wait for Y or N
+  const std::string sent = Show(NumberedLines(60), 0, 2, 14);
+  const std::string yellow = "\x1b[0;1;33;40m";
+  std::string erase;
+  for (int i = 0; i < 12; ++i) erase += "\b \b";
+  // The prompt's colour is set, then written with the prompt (once more the first time, when the
+  // remembered colour still differs); the 12 characters of the prompt are erased.
+  const std::string expected = NumberedLines(24) + yellow + yellow + "More? (Y,n) " + erase +
+                               NumberedLines(48).substr(NumberedLines(24).size()) + yellow + "More? (Y,n) " + erase;
+  EXPECT_EQ(sent, expected);
+  EXPECT_EQ(Count(sent, "line 49"), 0);
+}
+
+TEST_F(ShowFileTest, PauseLineWaitsForAnyKeyAndRestoresTheTextColour) {
+  port.Type("q");
+  const std::string sent = Show(NumberedLines(26), 7, 1, 12);
+  EXPECT_EQ(Count(sent, "---PAUSED---"), 1);
+  EXPECT_NE(sent.find(NumberedLines(24) + "\x1b[0;1;31;40m"), std::string::npos);
+  // After the prompt: the prompt erased, the text colour set again, and the rest of the file.
+  EXPECT_NE(sent.find("\b \b\x1b[0;0;37;40mline 25\r\nline 26\r\n"), std::string::npos);
+  EXPECT_FALSE(port.Status().dataReady);
+}
+
+TEST_F(ShowFileTest, PagingNeedsAPromptColourAndThePagingSwitch) {
+  struct Case {
+    std::string head;  // put in front of the first line
+    int pauseMode, promptColor, pageLength;
+    int prompts;
+  };
+  const Case cases[] = {
+      {"", 2, 0, 24, 0},        // no prompt colour: never
+      {"\x05", 2, 14, 24, 0},  // paging switched off
+      {"\x05\x04", 2, 14, 24, 1},
+      {"", 2, 14, 10, 2},       // the caller's page length
+      {"", 0, 14, 24, 0},
+      {"", 3, 14, 24, 0},       // out of range: none
+  };
+  for (const Case& c : cases) {
+    session.PageLength = static_cast<std::uint8_t>(c.pageLength);
+    port.Type("yyy");
+    const std::string sent = Show(c.head + NumberedLines(25), 0, c.pauseMode, c.promptColor);
+    EXPECT_EQ(Count(sent, "More? (Y,n) "), c.prompts) << c.pauseMode << "/" << c.promptColor << "/" << c.pageLength;
+    while (port.Status().dataReady) port.Receive();
+  }
+}
+
+TEST_F(ShowFileTest, EmptyLinesCountButNeverPause) {
+  session.PageLength = 2;
+  port.Type("y");
+  // Line 2 is empty, so the first check that finds the page full comes after line 3.
+  const std::string sent = Show("a\r\n\r\nb\r\nc\r\n", 0, 2, 14);
+  const std::string yellow = "\x1b[0;1;33;40m";
+  EXPECT_EQ(sent.substr(0, 8 + 2 * yellow.size() + 5), "a\r\n\r\nb\r\n" + yellow + yellow + "More?");
+  EXPECT_EQ(Count(sent, "More?"), 1);
+}
+
+TEST_F(ShowFileTest, StatusLineSurvivesAFileThatRunsOffTheScreen) {
+  session.StatusLineOn = true;
+  session.StatusMode = 2;
+  session.StatusTop[1] = "BBS Name:   Test";
+  Show(NumberedLines(40));
+  EXPECT_EQ(ScreenRow(24), " BBS Name:   Test");
+  EXPECT_EQ(console.Screen().At(25, 1).attr, 0x70);
+  EXPECT_EQ(ScreenRow(22), "line 40");
+  EXPECT_EQ(console.Screen().CursorRow(), 23);
+}
+
+}  // namespace
+}  // namespace doorkit
