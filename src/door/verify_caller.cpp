@@ -1,6 +1,5 @@
 // The last step of the flow: the caller is told what will happen, called back, asked for the
 // password on the new call and, knowing it, verified and upgraded.
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,20 +9,21 @@
 #include "door/exit_codes.h"
 #include "door/flow.h"
 #include "door/notices.h"
-#include "door/ok_list.h"
+#include "door/number_lists.h"
 #include "door/prompts.h"
-#include "door/upgrade.h"
+#include "door/raise_access.h"
+#include "door/sysop_screen.h"
 #include "doorkit/debug_log.h"
-#include "doorkit/drop_files.h"
+#include "doorkit/devices.h"
 #include "doorkit/fossil.h"
 #include "doorkit/input.h"
 #include "doorkit/output.h"
 #include "doorkit/session.h"
-#include "doorkit/show_file.h"
 #include "doorkit/strings.h"
 #include "exitconv/exit_info_rec.h"
 #include "exitconv/password_crc.h"
 #include "platform/run_error.h"
+#include "platform/serial_port.h"
 
 namespace door {
 namespace {
@@ -35,18 +35,16 @@ const config::CallbackConfig& Config() { return Door().Config; }
 const std::string& BbsName() { return doorkit::Session().BbsName; }
 std::string CallerName() { return doorkit::ProperName(doorkit::Session().CallerName); }
 
+// Drops what the caller typed ahead. Only the receive buffer is emptied: the transmit buffer
+// still holds the lines just sent, which the caller is meant to read.
+void DropTypeAhead() {
+  platform::SerialPort* line = doorkit::KitDevices().port;
+  if (line != nullptr && !doorkit::Session().LocalMode) line->PurgeInput();
+}
+
 // The door's plain text lines are cyan on black.
 void Say(std::string_view text) { doorkit::WriteLine(0, 3, false, text); }
 void SayText(std::string_view text) { doorkit::WriteText(0, 3, false, text); }
-
-// The sysop's text file of the program directory when there is one, else the built-in lines.
-void ShowFileOr(std::string_view name, const std::function<void()>& builtIn) {
-  const std::string& dir = doorkit::Session().ProgramDir;
-  if (doorkit::FileExists(dir + std::string(name)))
-    doorkit::ShowFile(0, 3, 0, name, dir);
-  else
-    builtIn();
-}
 
 void ExplainTheCallback() {
   const config::CallbackConfig& config = Config();
@@ -92,7 +90,7 @@ void AnnounceTheCall() {
   doorkit::WriteText(0, 14, false, BbsName());
   Say(" is now ready to call your modem.");
   doorkit::NewLine();
-  ShowFileOr("precall.txt", ExplainTheCallback);
+  if (!ShowSysopScreen("precall.txt")) ExplainTheCallback();
   PressAnyKey();
   doorkit::ClearScreen();
   Say("Now the system is going to hang up.");
@@ -105,7 +103,7 @@ void AnnounceTheCall() {
 bool CallerCanAnswer() {
   if (doorkit::AskYesNo("Do you understand how to make your modem answer when the BBS calls? (Y/n)", 3) != 'N')
     return true;
-  ShowFileOr("explain.txt", ExplainAnswering);
+  if (!ShowSysopScreen("explain.txt")) ExplainAnswering();
   return doorkit::AskYesNo("Do you now understand how make your modem answer when the BBS calls?", 3) != 'N';
 }
 
@@ -189,9 +187,7 @@ void RecordVerification() {
     WriteLog("Security and flags not updated");
     return;
   }
-  doorkit::SetSecurityLevel(config.ValidatedSecurity);
-  ApplyFlagMask(config.NewFlags);
-  if (config.ValidatedSubDays != 0) SetSubDays(config.ValidatedSubDays);
+  RaiseAccess(config.ValidatedSecurity, config.ValidatedSubDays);
   WriteLog("Security and flags updated");
 }
 
@@ -204,7 +200,7 @@ void TellVerified() {
   doorkit::NewLine();
   if (Config().UpdateSecurity) {
     Say("Standby while your Security level is raised....");
-    doorkit::PurgeComBuffers();
+    DropTypeAhead();
     doorkit::NewLine();
     Say("Your security level has been raised.");
     return;
@@ -239,18 +235,18 @@ void FinishVerifiedCall() {
   const config::CallbackConfig& config = Config();
   const DoorState& door = Door();
   if (config.HangupAfterLocal && door.IsLocalCall) {
-    ShowFileOr("lochang.txt", ExplainHangUp);
+    if (!ShowSysopScreen("lochang.txt")) ExplainHangUp();
     SayAccess();
     doorkit::NewLine();
-    doorkit::PurgeComBuffers();
+    DropTypeAhead();
     doorkit::HangUp();
   }
   if (config.HangupAfterLd && !door.IsLocalCall) {
-    ShowFileOr("ldhang.txt", ExplainHangUp);
+    if (!ShowSysopScreen("ldhang.txt")) ExplainHangUp();
     SayAccess();
     doorkit::NewLine();
     AddToOkList(OkListRecord(door.CallbackNumber));
-    doorkit::PurgeComBuffers();
+    DropTypeAhead();
     doorkit::HangUp();
   }
   // Padded, never cut: a longer number stays whole.

@@ -54,8 +54,9 @@ TEST_F(CallbackTest, AConnectOnTheFirstTryMakesTheNewCallTheSessionsLine) {
                                  HasSubstr("Initializing the Modem - ATZ\r\n"), HasSubstr("Try 1 of 3\r\n"),
                                  HasSubstr("Taking Modem OFF hook"), HasSubstr("Putting modem ON hook"),
                                  HasSubstr("Dialing 555-1234\r\n"), HasSubstr("Modem returned - CONNECT 2400")));
-  // The caller's screen is cleared; from then on nothing but the modem commands reaches the line.
-  EXPECT_EQ(modem.FirstCallSaw(), "\f");
+  // Nothing but the modem commands reaches the line (the clear of the caller's screen is lost with
+  // the line's buffers).
+  EXPECT_EQ(modem.FirstCallSaw(), "");
   EXPECT_EQ(modem.CallBackSaw(), "");
 }
 

@@ -35,6 +35,11 @@ void ScriptedModem::Arrive(std::int64_t atMs, std::string bytes, bool connects) 
   pending_.push_back({atMs, std::move(bytes), connects});
 }
 
+void ScriptedModem::ArriveTyped(std::int64_t fromMs, const std::string& keys) {
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    Arrive(fromMs + static_cast<std::int64_t>(i + 1) * kKeyGapMs, keys.substr(i, 1));
+}
+
 void ScriptedModem::TakeArrivals() {
   const std::int64_t now = NowMs();
   for (;;) {
@@ -45,11 +50,13 @@ void ScriptedModem::TakeArrivals() {
     input_.insert(input_.end(), due.bytes.begin(), due.bytes.end());
     if (due.connects) {
       dataMode_ = true;
+      drainedUpTo_ = 0;
+      drainedAtMs_ = -1;
       carrier_ = true;
       ++connects_;
       // The called-back caller types once the door has seen the CONNECT (within the second
       // after it) and has emptied the line's buffers.
-      Arrive(due.atMs + 1500, callBackKeys_);
+      ArriveTyped(due.atMs + 1500, callBackKeys_);
     }
   }
 }
@@ -59,9 +66,22 @@ std::uint16_t ScriptedModem::Initialise(platform::FossilInit, std::uint8_t) {
   return platform::kFossilSignature;
 }
 
+void ScriptedModem::Drain() {
+  if (NowMs() == drainedAtMs_) return;
+  drainedAtMs_ = NowMs();
+  drainedUpTo_ = Saw().size();
+}
+
+void ScriptedModem::PurgeOutput() {
+  if (!dataMode_) return;
+  Drain();
+  Saw().resize(drainedUpTo_);
+}
+
 void ScriptedModem::ToCaller(std::uint8_t byte) {
   if (!carrier_) return;
-  std::string& saw = connects_ > 0 ? callBackSaw_ : firstCallSaw_;
+  Drain();
+  std::string& saw = Saw();
   saw.push_back(static_cast<char>(byte));
   if (connects_ > 0 && !dropAfter_.empty() && saw.ends_with(dropAfter_)) carrier_ = false;
 }

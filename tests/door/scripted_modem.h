@@ -35,8 +35,9 @@ class ScriptedModem final : public platform::SerialPort {
   void ReplyTo(std::string text, std::string reply) { replies_.push_back({std::move(text), std::move(reply)}); }
   // Runs `action` once, when a command line holding `text` is sent.
   void WhenSent(std::string text, std::function<void()> action) { triggers_.push_back({std::move(text), std::move(action)}); }
-  // Keys of the caller on the first call (waiting at once) and on the call back (once it is up).
-  void CallerTypes(const std::string& keys) { Arrive(NowMs(), keys); }
+  // Keys of the caller on the first call (from now on) and on the call back (once it is up), one
+  // every kKeyGapMs, as a person types them.
+  void CallerTypes(const std::string& keys) { ArriveTyped(NowMs(), keys); }
   void CallerTypesOnCallBack(std::string keys) { callBackKeys_ += keys; }
   // The call back is lost as soon as the caller has been sent `text`.
   void DropCallBackAfter(std::string text) { dropAfter_ = std::move(text); }
@@ -63,11 +64,13 @@ class ScriptedModem final : public platform::SerialPort {
   std::uint8_t Receive() override;
   void SetDtr(bool on) override;
   void PurgeInput() override;
-  void PurgeOutput() override {}
+  // The bytes sent since the clock last moved have not left yet: a purge loses them.
+  void PurgeOutput() override;
   void EnableCtsRts() override {}
 
   static constexpr int kCommandReplyMs = 50;
   static constexpr int kDialResultMs = 3000;
+  static constexpr int kKeyGapMs = 1100;  // more than the door waits between two looks at the line
 
  private:
   struct Arrival {
@@ -78,9 +81,13 @@ class ScriptedModem final : public platform::SerialPort {
   std::int64_t NowMs() const;
   void Note(std::string event);
   void Arrive(std::int64_t atMs, std::string bytes, bool connects = false);
+  void ArriveTyped(std::int64_t fromMs, const std::string& keys);
   void TakeArrivals();
   void Command(const std::string& line);
   void ToCaller(std::uint8_t byte);
+  std::string& Saw() { return connects_ > 0 ? callBackSaw_ : firstCallSaw_; }
+  // What the line has passed on: everything sent before the clock last moved.
+  void Drain();
 
   const platform::Clock* clock_;
   std::deque<std::vector<Reply>> dialOutcomes_;
@@ -99,6 +106,8 @@ class ScriptedModem final : public platform::SerialPort {
   bool carrier_ = true;
   bool heldOff_ = false;
   int connects_ = 0;
+  std::size_t drainedUpTo_ = 0;
+  std::int64_t drainedAtMs_ = -1;
 };
 
 }  // namespace testsupport

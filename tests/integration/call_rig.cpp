@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <regex>
 #include <thread>
 
 #include "child_program.h"
@@ -133,6 +134,11 @@ CallResult CallRig::Run(const std::string& script, const std::vector<std::string
   result.transcript = ReadAll(root_.File("transcript"));
   result.callerErrors = ReadAll(root_.File("caller.err"));
   return result;
+}
+
+std::string WithoutAnsi(const std::string& text) {
+  static const std::regex kSequence("\x1b\\[[0-9;]*[A-Za-z]");
+  return std::regex_replace(text, kSequence, "");
 }
 
 std::string FirstCallSteps(const std::string& menu) {

@@ -50,6 +50,9 @@ class CallRig {
   std::string node_;
 };
 
+// Text with its ANSI colour and cursor sequences removed.
+std::string WithoutAnsi(const std::string& text);
+
 // The caller's answers on the first call up to the hang-up: a key at the information screen,
 // `menu` (the voice number: "expect > :" and "send 1"), keys at the screening and the
 // explanation, Y to the number, a key, Y to answering, a key.

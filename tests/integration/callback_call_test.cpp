@@ -12,6 +12,7 @@ using exitconv::ExitInfoRec;
 using testsupport::AnswerCallBackSteps;
 using testsupport::CallRig;
 using testsupport::FirstCallSteps;
+using testsupport::WithoutAnsi;
 using ::testing::AllOf;
 using ::testing::Contains;
 using ::testing::HasSubstr;
@@ -42,8 +43,8 @@ TEST(CallbackCall, TheRoadOfOneCallEndsWithTheCallerVerified) {
   EXPECT_THAT(rig.ActivityLog(), IsSupersetOf({"Jane Caller logged on.", "Hanging up the modem", "Dialed ATDT555-1234",
                                                "Modem Returned : CONNECT 2400", "Reconnected with a modem",
                                                "Jane Caller logged back on", "Security and flags updated"}));
-  EXPECT_THAT(call.callerSaw, AllOf(HasSubstr("This is the Velmora Callback Verification Door calling Jane Caller"),
-                                    HasSubstr("Welcome back to VELMORA BBS"), Not(HasSubstr("demo"))));
+  EXPECT_THAT(WithoutAnsi(call.callerSaw), AllOf(HasSubstr("This is the Velmora Callback Verification Door calling Jane Caller"),
+                                    HasSubstr("Welcome back to VELMORA BBS, Jane\r\n"), Not(HasSubstr("demo"))));
   EXPECT_FALSE(rig.DoorFileExists("TELVER01.ERR"));
 }
 
@@ -69,7 +70,7 @@ TEST(CallbackCall, ABusyLineIsRedialledAndTheSecondTryConnects) {
   const std::vector<std::string> log = rig.ActivityLog();
   EXPECT_THAT(log, IsSupersetOf({"Modem Returned : BUSY", "Try 1 was unsuccessful", "Reconnected with a modem"}));
   EXPECT_EQ(Count(log, "Dialed ATDT555-1234"), 2);
-  EXPECT_THAT(call.localScreen, HasSubstr("Try 2 of 3"));
+  EXPECT_THAT(WithoutAnsi(call.localScreen), HasSubstr("Try 2 of 3"));
   EXPECT_EQ(rig.CallerRecord().Get(ExitInfoRec::kSecurityLevel), 100);
 }
 
@@ -82,7 +83,7 @@ TEST(CallbackCall, AMissingDialToneUsesUpNoTry) {
   const std::vector<std::string> log = rig.ActivityLog();
   EXPECT_EQ(Count(log, "Modem Returned : NO DIAL TONE"), 2);
   EXPECT_EQ(Count(log, "Dialed ATDT555-1234"), 3);
-  EXPECT_THAT(call.localScreen, AllOf(HasSubstr("Try 1 of 1"), Not(HasSubstr("Try 2 of 1"))));
+  EXPECT_THAT(WithoutAnsi(call.localScreen), AllOf(HasSubstr("Try 1 of 1"), Not(HasSubstr("Try 2 of 1"))));
 }
 
 TEST(CallbackCall, AModemThatNeverSaysOkEndsWithSeventeen) {
@@ -90,7 +91,7 @@ TEST(CallbackCall, AModemThatNeverSaysOkEndsWithSeventeen) {
   const auto call = rig.Run(FirstCallSteps() + "expect NO CARRIER\n", {"--silent-to", "ATE0V1X4"});
   EXPECT_EQ(call.doorExit, 17) << call.localScreen;
   EXPECT_THAT(rig.ActivityLog(), IsSupersetOf({"Modem Response Error - Returned : ", "Modem Problem!"}));
-  EXPECT_THAT(call.localScreen, HasSubstr(" Modem Response Error "));
+  EXPECT_THAT(WithoutAnsi(call.localScreen), HasSubstr(" Modem Response Error "));
   EXPECT_THAT(rig.DoorFile("TELVER01.ERR"), HasSubstr(door::ExitReasonText(17)));
 }
 
@@ -98,15 +99,15 @@ TEST(CallbackCall, EscOnTheSysopsKeyboardWhileDiallingEndsWithZero) {
   CallRig rig;
   const auto call = rig.Run(FirstCallSteps() + "timeout 40\nexpect NO CARRIER\nexpect RING\n", {}, {"Dialed", "\x1b"});
   EXPECT_EQ(call.doorExit, 0) << call.localScreen;
-  EXPECT_THAT(call.localScreen, HasSubstr("Aborted From Local Keyboard! - Dropping DTR"));
-  EXPECT_THAT(call.transcript, HasSubstr("ATH\r"));
+  EXPECT_THAT(WithoutAnsi(call.localScreen), HasSubstr("Aborted From Local Keyboard! - Dropping DTR"));
+  EXPECT_THAT(call.transcript, HasSubstr("bbs command ATH\n"));  // the hang-up after the abort
   EXPECT_THAT(call.callerSaw, Not(HasSubstr("CONNECT")));
   EXPECT_EQ(rig.CallerRecord().Get(ExitInfoRec::kSecurityLevel), 10);
 }
 
 TEST(CallbackCall, AStoredNumberWithAModemCommandInItIsNeverDialled) {
   CallRig rig;
-  rig.EditCaller([](ExitInfoRec& rec) { rec.Set(ExitInfoRec::kVoicePhone, "555-1234|ATS0=1"); });
+  rig.EditCaller([](ExitInfoRec& rec) { rec.Set(ExitInfoRec::kVoicePhone, "313-555-1|ATS0"); });
   // The voice number is refused as not on record; the caller takes the data number instead.
   const auto call = rig.Run(FirstCallSteps("expect > :\nsend 1\nexpect > :\nsend 2\n") + AnswerCallBackSteps() +
                             kRightPassword + "expect Returning you to\n");
@@ -114,7 +115,7 @@ TEST(CallbackCall, AStoredNumberWithAModemCommandInItIsNeverDialled) {
   EXPECT_EQ(call.callerExit, 0) << call.callerErrors;
   const std::vector<std::string> log = rig.ActivityLog();
   EXPECT_THAT(log, Contains("Dialed ATDT555-9876"));
-  EXPECT_THAT(log, Contains(HasSubstr("555-1234|ATS")));  // the refusal, with the number as stored
+  EXPECT_THAT(log, Contains(HasSubstr("313-555-1|AT")));  // the refusal, with the number as stored
   EXPECT_THAT(call.transcript, Not(HasSubstr("ATS0")));
 }
 
