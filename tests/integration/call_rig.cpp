@@ -153,8 +153,9 @@ std::string FirstCallSteps(const std::string& menu) {
          "expect Press any key to continue\nsend x\n";
 }
 
-std::string AnswerCallBackSteps() {
-  return "timeout 40\n"
+std::string AnswerCallBackSteps(int hangUpPatienceSecs) {
+  return "timeout " + std::to_string(hangUpPatienceSecs) +
+         "\n"
          "expect NO CARRIER\n"
          "answer\n"
          "expect CONNECT\n"

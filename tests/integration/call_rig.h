@@ -57,7 +57,8 @@ std::string WithoutAnsi(const std::string& text);
 // `menu` (the voice number: "expect > :" and "send 1"), keys at the screening and the
 // explanation, Y to the number, a key, Y to answering, a key.
 std::string FirstCallSteps(const std::string& menu = "expect > :\nsend 1\n");
-// The callback answered: the hang-up of the first call, RING, ATA, CONNECT, a key at the greeting.
-std::string AnswerCallBackSteps();
+// The callback answered: the hang-up of the first call (awaited for up to `hangUpPatienceSecs`),
+// RING, ATA, CONNECT, a key at the greeting.
+std::string AnswerCallBackSteps(int hangUpPatienceSecs = 40);
 
 }  // namespace testsupport
