@@ -41,6 +41,8 @@ class CallRig {
   exitconv::ExitInfoRec CallerRecord() const;
   std::string DoorFile(const std::string& name) const;
   bool DoorFileExists(const std::string& name) const;
+  // The board's root (ending in "/"): door/, node1/ and ra/ are in it.
+  const std::string& BoardDir() const { return root_.Path(); }
   // The texts of the activity log, without the stamp in front.
   std::vector<std::string> ActivityLog() const;
 

@@ -5,6 +5,7 @@
 #include "call_rig.h"
 #include "door/exit_texts.h"
 #include "exitconv/exit_info_rec.h"
+#include "support/hudson_reader.h"
 
 namespace {
 
@@ -46,6 +47,15 @@ TEST(CallbackCall, TheRoadOfOneCallEndsWithTheCallerVerified) {
   EXPECT_THAT(WithoutAnsi(call.callerSaw), AllOf(HasSubstr("This is the Velmora Callback Verification Door calling Jane Caller"),
                                     HasSubstr("Welcome back to VELMORA BBS, Jane\r\n"), Not(HasSubstr("demo"))));
   EXPECT_FALSE(rig.DoorFileExists("TELVER01.ERR"));
+
+  // The sysop hears of it, and the caller is welcomed, in the board's message base.
+  const testsupport::HudsonBase base = testsupport::ReadHudsonBase(rig.BoardDir() + "ra/");
+  EXPECT_TRUE(base.problems.empty());
+  ASSERT_EQ(base.messages.size(), 2u);
+  EXPECT_EQ(base.messages[0].to, "John Sysop");
+  EXPECT_EQ(base.messages[0].subject, "Callback verified");
+  EXPECT_EQ(base.messages[1].to, "Jane Caller");
+  EXPECT_EQ(base.messages[1].from, "John Sysop");
 }
 
 TEST(CallbackCall, AWrongPasswordHangsUpWithTenAndLogsEighteen) {

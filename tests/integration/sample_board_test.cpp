@@ -8,6 +8,7 @@
 #include "config/config_file.h"
 #include "exitconv/exit_info_rec.h"
 #include "exitconv/password_crc.h"
+#include "support/hudson_reader.h"
 
 namespace {
 
@@ -73,6 +74,12 @@ TEST(SampleBoard, TheUserFileHoldsTheCallerAndTwoOthers) {
     EXPECT_EQ(CountedAt(record, 403), expected[i][2]);
     EXPECT_EQ(record.find_first_not_of('\0', 419), std::string::npos) << "only names and phones are filled in";
   }
+}
+
+TEST(SampleBoard, TheMessageBaseIsEmptyAndWhole) {
+  const testsupport::HudsonBase base = testsupport::ReadHudsonBase(kBoard + "ra/");
+  EXPECT_TRUE(base.problems.empty()) << base.problems.front();
+  EXPECT_TRUE(base.messages.empty());
 }
 
 }  // namespace
