@@ -1,12 +1,12 @@
 #pragma once
 // A caller on node 1 of a board, read from real drop files, with the scripted modem as the line
 // and a fake local keyboard: the door as it stands when the callback begins.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "door/door_state.h"
 #include "exitconv/exit_info_rec.h"
-#include "platform/keyboard.h"
 #include "scripted_modem.h"
 #include "support/terminal_fixture.h"
 

@@ -15,9 +15,7 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsSupersetOf;
-using ::testing::Not;
 
-using Reply = testsupport::ScriptedModem::Reply;
 
 TEST(DialableNumber, OnlyDigitsBlanksAndTheUsualSeparators) {
   struct Case {

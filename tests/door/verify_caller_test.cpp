@@ -6,7 +6,6 @@
 #include "callback_fixture.h"
 #include "door/flow.h"
 #include "exitconv/password_crc.h"
-#include "support/../doorkit/drop_test_support.h"
 
 namespace door {
 namespace {
@@ -16,7 +15,6 @@ using ::testing::AllOf;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using ::testing::IsEmpty;
 using ::testing::MatchesRegex;
 using ::testing::Not;
 
@@ -67,8 +65,11 @@ TEST_F(VerifyCallerTest, TheRightPasswordVerifiesAndUpgradesTheCaller) {
   EXPECT_EQ(rec.Get(ExitInfoRec::kSubDate), "04-15-93");
   EXPECT_EQ(session.CallerSecurity, 100);
   EXPECT_THAT(dir.Read("DORINFO1.DEF"), HasSubstr("\r\n100\r\n60\r\n"));
-  EXPECT_TRUE(testsupport::InOrder(LogTexts(), {"Dialed ATDT555-1234", "Jane Caller logged back on",
-                                                "Setting SubDate to 04-15-93", "Security and flags updated"}));
+  std::vector<std::string> afterTheDial = LogTexts();
+  afterTheDial.erase(afterTheDial.begin(), std::ranges::find(afterTheDial, "Dialed ATDT555-1234"));
+  EXPECT_THAT(afterTheDial, ElementsAre("Dialed ATDT555-1234", "Modem Returned : CONNECT 2400", "Reconnected with a modem",
+                                        "Jane Caller logged back on", "Setting SubDate to 04-15-93",
+                                        "Security and flags updated"));
   EXPECT_THAT(dir.Read("TELVER.OK"),
               MatchesRegex("555-1234\r\n555-1234     03-16-93 14:[0-9][0-9]:[0-9][0-9] Jane Caller\r\n"));
 }
