@@ -137,7 +137,8 @@ std::string ReadLine(std::string_view mask, int mode, std::size_t maxLength) {
     while (s.ExtendedKey);
     const bool erases = key == kBackspace || key == kCtrlP || key == kDelete;
     if (mode == 2 && !erases && key != kCarriageReturn && !IsDigit(key)) continue;
-    if ((key >= 1 && key <= 6) || key == 9 || key == 14 || key == 15 || (key >= 17 && key <= 28) || key >= 128) {
+    // A NUL is line noise (no key gives it), so it is ignored with the other control keys.
+    if (key <= 6 || key == 9 || key == 14 || key == 15 || (key >= 17 && key <= 28) || key >= 128) {
       continue;
     }
     if (erases) {

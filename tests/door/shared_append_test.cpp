@@ -42,6 +42,29 @@ TEST_F(SharedAppendTest, AppendsAtTheTrueEndWhateverAnotherNodeWroteSinceItsOpen
   EXPECT_EQ(dir.Read("TELVER.OK"), "old\r\nmine\r\ntheirs\r\nagain\r\n");
 }
 
+// A list the sysop edited by hand: the new line must start a line of its own and stay visible to
+// a reader that stops at ^Z, or an already-called number would never be found again.
+TEST_F(SharedAppendTest, ANewLineStartsALineOfItsOwnAfterAHandEditedEnd) {
+  struct Case {
+    const char* before;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"", "new\r\n"},
+      {"555-1234", "555-1234\r\nnew\r\n"},
+      {"555-1234\n", "555-1234\nnew\r\n"},
+      {"555-1234\r\n\x1a", "555-1234\r\nnew\r\n"},
+      {"555-1234\x1a", "555-1234\r\nnew\r\n"},
+      {"\x1a", "new\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    dir.Write("TELVER.OK", c.before);
+    AppendShared(list, "new");
+    EXPECT_EQ(dir.Read("TELVER.OK"), c.after);
+  }
+}
+
 TEST_F(SharedAppendTest, ALockHeldTooLongEndsWithTenAfterAFewSeconds) {
   session.DebugEnabled = true;
   dir.Write("TELVER.OK", "");

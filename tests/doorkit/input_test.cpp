@@ -221,7 +221,7 @@ TEST_F(InputTest, FunctionKeysDuringReadLineLoseNoTypedCharacter) {
 
 TEST_F(InputTest, ReadLineModesMasksAndLimits) {
   struct Case {
-    const char* typed;
+    std::string_view typed;
     const char* mask;
     int mode;
     std::size_t maxLength;
@@ -236,6 +236,7 @@ TEST_F(InputTest, ReadLineModesMasksAndLimits) {
       {"abc\r", "", 0, 2, "ab", "ab\a\r\n"},
       {"a\x01\t\x1b\x80z\x1f\r", "", 0, 18, "az\x1f", "az\x1f\r\n"},
       {"\b\r", "", 0, 18, "", "\r\n"},
+      {std::string_view("p\0w\r", 4), "X", 1, 18, "PW", "XX\r\n"},  // line noise: a NUL is ignored
   };
   for (const Case& c : cases) {
     ResetSession();
