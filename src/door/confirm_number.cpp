@@ -1,8 +1,151 @@
-// Stand-in until the verification flow lands.
+// Confirmation of the callback number: screening, the long-distance policy, the number as it will
+// be dialled, and the caller's word that it is right.
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+
+#include "door/activity_log.h"
+#include "door/door_state.h"
+#include "door/exit_codes.h"
 #include "door/flow.h"
+#include "door/notices.h"
+#include "door/number_screening.h"
+#include "door/prompts.h"
+#include "door/raise_access.h"
+#include "door/sysop_screen.h"
+#include "doorkit/output.h"
+#include "doorkit/session.h"
+#include "doorkit/strings.h"
+#include "platform/run_error.h"
 
 namespace door {
+namespace {
 
-void ConfirmNumber() {}
+// Location and number longer than this together would run the question past 77 characters.
+constexpr std::size_t kQuestionRoom = 15;
+
+void WriteLines(int fg, std::initializer_list<std::string_view> lines) {
+  for (std::string_view line : lines) doorkit::WriteLine(0, fg, false, line);
+}
+
+// The number without the board's own area code and the separator after it, when it starts with it.
+std::string WithoutOwnAreaCode(const std::string& number) {
+  const std::string& areaCode = Door().Config.AreaCode;
+  if (areaCode.size() != 3 || !number.starts_with(areaCode)) return number;
+  return number.substr(std::min<std::size_t>(4, number.size()));
+}
+
+// A board that makes no long-distance callbacks may give such callers a provisional level.
+[[noreturn]] void RefuseLongDistance() {
+  const config::CallbackConfig& cfg = Door().Config;
+  WriteLog("NOT Calling LD User");
+  if (!ShowSysopScreen("NO_LD.TXT")) {
+    WriteLines(3, {"The sysop does not allow long distance callbacks.  You will have to wait",
+                   "until the sysop validates your user account."});
+    doorkit::NewLine();
+    doorkit::NewLine();
+  }
+  if (doorkit::Session().CallerSecurity < cfg.LdSecurity && cfg.UpdateSecurity) {
+    WriteLog("Updating LD User");
+    WriteLines(11, {"However the Sysop has authorized Long Distance callers a higher security",
+                    "level until he/she has a chance to validate you."});
+    RaiseAccess(cfg.LdSecurity, cfg.LdSubDays);
+    doorkit::NewLine();
+    PostNotice("WELCOME.MSG", "");
+    PostNotice("LDUPDATE.MSG", "User Was UpDated");
+  } else {
+    PostNotice("LDUPDATE.MSG", "User Was NOT Updated");
+  }
+  PressAnyKey();
+  platform::Halt(exit_code::kNormal);
+}
+
+void AdjustLongDistanceNumber() {
+  DoorState& door = Door();
+  if (door.NoAreaCodeSwitch) door.CallbackNumber = WithoutOwnAreaCode(door.CallbackNumber);
+  // Only a board that makes long-distance callbacks comes this far.
+  door.CallbackNumber = doorkit::Cut(door.Config.LdPrefix + door.CallbackNumber, kCallbackNumberMax);
+  WriteLog("LD # => " + doorkit::Session().CallerLocation + " - " + door.CallbackNumber);
+}
+
+void ExplainNumberHandling() {
+  doorkit::ClearScreen();
+  if (!ShowSysopScreen("addphone.txt")) {
+    WriteLines(3, {"Because RemoteAccess BBS software is used world wide, the phone number",
+                   "checking Functions are limited.  Since the system operator is kind enough to",
+                   "allow you better access to his system just for using this callback",
+                   "program please make sure that the right information is being used to call",
+                   "your modem back.  The door has made every attempt to manipulate the number",
+                   "you supplied so that you can be called with no problems."});
+  }
+  doorkit::NewLine();
+  PressAnyKey();
+}
+
+void ShowNumberToDial() {
+  const std::string& number = Door().CallbackNumber;
+  doorkit::ClearScreen();
+  doorkit::WriteText(0, 3, false, "The Callback door will be calling your modem from ");
+  doorkit::WriteText(0, 11, false, Door().Config.BbsLocation);
+  doorkit::WriteLine(0, 3, false, " and");
+  doorkit::WriteText(0, 3, false, "dailing the phone number ");
+  doorkit::WriteText(0, 14, false, number);
+  doorkit::WriteLine(0, 3, false, ".");
+  doorkit::NewLine();
+  if (!ShowSysopScreen("askphone.txt")) {
+    WriteLines(3, {"If the information is wrong, please answer NO to prevent problems with",
+                   "the phone company.  For example if this BBS is a local call for you and",
+                   "the number has a \"1\" in front of it, chances are it's incorrect.",
+                   "And obviously if it's wrong the BBS can't call you!"});
+  }
+  doorkit::NewLine();
+}
+
+bool CallerConfirmsNumber() {
+  const std::string& number = Door().CallbackNumber;
+  const std::string& location = doorkit::Session().CallerLocation;
+  doorkit::WriteText(0, 3, false, "Does the phone number ");
+  doorkit::WriteText(0, 14, false, number);
+  doorkit::WriteText(0, 3, false, " look correct to call you in ");
+  if (location.size() + number.size() > kQuestionRoom) doorkit::NewLine();
+  doorkit::WriteText(0, 11, false, location);
+  doorkit::WriteText(0, 3, false, "? (Y or N) ");
+  const char answer = AskKey("YN");
+  doorkit::NewLine();
+  return answer == 'Y';
+}
+
+[[noreturn]] void AbortWrongNumber() {
+  if (!ShowSysopScreen("telsysop.txt")) {
+    doorkit::NewLine();
+    doorkit::NewLine();
+    WriteLines(11, {"Thank you for being honest.  The callback door won't work for you but",
+                    "the sysop will validate as soon as possible. Please leave the sysop a",
+                    "message telling the sysop that the Callback door didn't work right for", "you."});
+  }
+  doorkit::NewLine();
+  PressAnyKey();
+  UserAbort("Phone Number " + Door().CallbackNumber + " Did Not Look like a dialable number to the User");
+}
+
+}  // namespace
+
+void ConfirmNumber() {
+  DoorState& door = Door();
+  if (door.Config.PhoneFormat == 0) {
+    ScreenNumber();
+  } else {
+    // Numbers in the European format are not screened; the number the caller gave is still the
+    // one that TELVER.OK records once the caller is verified.
+    door.ScreenedNumber = door.CallbackNumber;
+  }
+  if (!door.Config.MakeLongDistance && !door.IsLocalCall) RefuseLongDistance();
+  if (!door.IsLocalCall) AdjustLongDistanceNumber();
+  ExplainNumberHandling();
+  // A local number that got a dial prefix from TELVER.LOC starts with it and keeps its area code.
+  if (door.IsLocalCall) door.CallbackNumber = WithoutOwnAreaCode(door.CallbackNumber);
+  ShowNumberToDial();
+  if (!CallerConfirmsNumber()) AbortWrongNumber();
+}
 
 }  // namespace door

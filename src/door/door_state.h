@@ -1,11 +1,16 @@
 #pragma once
 // The door's own state for the one call it handles.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "config/callback_config.h"
 
 namespace door {
+
+// Capacities of the phone numbers: as the drop file's numbers are kept, and as dialled.
+inline constexpr std::size_t kPhoneNumberMax = 12;
+inline constexpr std::size_t kCallbackNumberMax = 20;
 
 struct DoorState {
   std::string ProgramNameText = " TELVER 1.00";  // 20

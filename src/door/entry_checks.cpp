@@ -1,8 +1,127 @@
-// Stand-in until the verification flow lands.
+// The first step of the flow: the configuration, the local-exchange list, the caller's arrival in
+// the log, and whether this caller needs a callback at all.
+#include <optional>
+#include <string>
+
+#include "config/config_file.h"
+#include "door/activity_log.h"
+#include "door/door_state.h"
+#include "door/exit_codes.h"
 #include "door/flow.h"
+#include "door/notices.h"
+#include "door/number_lists.h"
+#include "door/prompts.h"
+#include "door/raise_access.h"
+#include "door/sysop_screen.h"
+#include "doorkit/devices.h"
+#include "doorkit/output.h"
+#include "doorkit/session.h"
+#include "doorkit/strings.h"
+#include "exitconv/exit_info_rec.h"
+#include "platform/local_console.h"
+#include "platform/run_error.h"
 
 namespace door {
+namespace {
 
-void EntryChecks() {}
+using exitconv::ExitInfoRec;
+
+// Plain text on the sysop's screen only, as the door's few messages through DOS standard output.
+void ToLocalScreen(std::string_view text) { doorkit::KitConsole().Write(text); }
+
+void LoadConfiguration() {
+  std::optional<config::CallbackConfig> cfg = config::LoadDoorConfig(doorkit::Session().ProgramDir);
+  if (!cfg) {
+    ToLocalScreen("Callback configuration file not found.\r\n"
+                  "You must run the configuration program prior to running TELVER.EXE\r\n\r\n");
+    platform::Halt(exit_code::kNormal);
+  }
+  Door().Config = std::move(*cfg);
+  Door().UsersDir = doorkit::Cut(Door().Config.UsersBbsPath, config::kUsersBbsPathMax);
+}
+
+void RequireLocalExchangeList() {
+  if (doorkit::FileExists(doorkit::Session().ProgramDir + std::string(kLocalListName))) return;
+  ToLocalScreen("You need to make a local prefix data file for this door to work.\r\n");
+  WriteLog("");
+  WriteLog("Local Dialing Prefix File Not Found");
+  platform::Halt(exit_code::kSysopAttention);
+}
+
+// The sysop lets callers of an IEMSI session in without a callback.
+[[noreturn]] void ValidateEmsiCaller() {
+  const config::CallbackConfig& cfg = Door().Config;
+  WriteLog("IEMSI Login");
+  doorkit::WriteLine(0, 11, false, doorkit::ProperName(doorkit::Session().SysopName));
+  doorkit::WriteLine(0, 3, false, " has allowed users using an EMSI logon session to be");
+  doorkit::WriteLine(0, 3, false, "automatically validated.  No callback is necessary.");
+  WriteLog("User logged on using EMSI.  Callback not done.");
+  doorkit::NewLine();
+  doorkit::WriteLine(0, 14, false, "Please standby while your security is updated.");
+  RaiseAccess(cfg.ValidatedSecurity, cfg.ValidatedSubDays);
+  PostNotice("IEMSI.MSG", "");
+  PostNotice("WELCOME.MSG", "");
+  doorkit::NewLine();
+  doorkit::NewLine();
+  platform::Halt(exit_code::kNormal);
+}
+
+[[noreturn]] void ReturnValidatedCaller() {
+  auto centred = [](int fg, std::string_view text) {
+    doorkit::WriteLine(0, fg, false, doorkit::CenterStr(text, 78, false));
+    doorkit::NewLine();
+  };
+  WriteLog("User Already Validated");
+  doorkit::NewLine();
+  centred(10, "You Are Already A Validated User");
+  centred(15, "Returning To");
+  centred(13, doorkit::Session().BbsName);
+  PressAnyKey();
+  doorkit::Session().StatusLineOn = false;
+  doorkit::NewLine();
+  PostNotice("NONEED.MSG", "");
+  ToLocalScreen(doorkit::ColorSequence(0, 7, false) + "  ");
+  platform::Halt(exit_code::kNormal);
+}
+
+void ShowUserInformation() {
+  const doorkit::DoorSession& s = doorkit::Session();
+  const DoorState& door = Door();
+  doorkit::WriteText(0, 15, false, "");
+  if (ShowSysopScreen("UINFO")) return;
+
+  auto field = [](std::string_view label, int fg, std::string_view value) {
+    doorkit::WriteText(0, 3, false, label);
+    doorkit::WriteLine(0, fg, false, value);
+  };
+  doorkit::WriteLine(0, 15, false, doorkit::CenterStr("User Information Screen", 78, false));
+  doorkit::NewLine();
+  doorkit::NewLine();
+  field("Real name          : ", 14, doorkit::ProperName(s.CallerName));
+  field("Handle (Alias)     : ", 11, s.ExitInfo.Get(ExitInfoRec::kUserAlias));
+  field("Location           : ", 11, s.CallerLocation);
+  field("Voice Phone Number : ", 11, door.VoiceNumber);
+  if (!door.DataNumber.empty()) field("Data Phone Number  : ", 11, door.DataNumber);
+  field("Security Level     : ", 11, std::to_string(s.CallerSecurity));
+  doorkit::NewLine();
+  PressAnyKey();
+}
+
+}  // namespace
+
+void EntryChecks() {
+  const doorkit::DoorSession& s = doorkit::Session();
+  DoorState& door = Door();
+  door.VoiceNumber = doorkit::Cut(s.ExitInfo.Get(ExitInfoRec::kVoicePhone), kPhoneNumberMax);
+  door.DataNumber = doorkit::Cut(s.ExitInfo.Get(ExitInfoRec::kDataPhone), kPhoneNumberMax);
+  LoadConfiguration();
+  RequireLocalExchangeList();
+  WriteLog("> -----------------------------");
+  WriteLog(doorkit::ProperName(s.CallerName) + " logged on.");
+  if (door.Config.AutoValidateEmsi && s.ExitInfo.Get(ExitInfoRec::kEmsiSession) != 0) ValidateEmsiCaller();
+  doorkit::NewLine();
+  if (s.CallerSecurity >= door.Config.ValidatedSecurity) ReturnValidatedCaller();
+  ShowUserInformation();
+}
 
 }  // namespace door

@@ -1,0 +1,29 @@
+#include "door/sysop_screen.h"
+
+#include <string>
+
+#include "doorkit/session.h"
+#include "doorkit/show_file.h"
+#include "doorkit/strings.h"
+
+namespace door {
+namespace {
+
+bool SysopScreenExists(const std::string& dir, std::string_view name) {
+  const std::string path = dir + std::string(name);
+  if (name.find('.') != std::string_view::npos) return doorkit::FileExists(path);
+  return doorkit::FileExists(path + ".ANS") || doorkit::FileExists(path + ".ASC");
+}
+
+}  // namespace
+
+bool ShowSysopScreen(std::string_view name) {
+  const std::string& dir = doorkit::Session().ProgramDir;
+  if (!SysopScreenExists(dir, name)) return false;
+  constexpr int kNoColour = 0;
+  constexpr int kNoPausing = 3;
+  doorkit::ShowFile(kNoColour, kNoPausing, kNoColour, name, dir);
+  return true;
+}
+
+}  // namespace door
