@@ -3,6 +3,7 @@
 #include <string>
 
 #include "door/activity_log.h"
+#include "door/dialable_number.h"
 #include "door/door_state.h"
 #include "door/flow.h"
 #include "door/notices.h"
@@ -94,6 +95,19 @@ void RefuseCallback() {
   Door().QuitRequested = true;
 }
 
+// A number on record that the door would not dial (it holds something other than a phone number's
+// characters, such as the "|" that ends a modem command) counts as no number on record, so
+// choosing it starts a new menu pass; the refusal goes to the activity log, with control
+// characters shown as "." so the entry stays one line.
+std::string NumberOnRecord(const std::string& number, std::string_view line) {
+  if (number.empty() || IsDialableNumber(number)) return number;
+  std::string shown = number;
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '.';
+  WriteLog("Refused " + std::string(line) + " number on record " + shown + " - not a phone number");
+  return {};
+}
+
 }  // namespace
 
 void SelectNumber() {
@@ -106,8 +120,8 @@ void SelectNumber() {
     const char key = AskKey(door.Config.AllowNumberChange ? "123Q" : "12Q");
     doorkit::NewLine();
     switch (key) {
-      case '1': door.CallbackNumber = door.VoiceNumber; break;
-      case '2': door.CallbackNumber = door.DataNumber; break;
+      case '1': door.CallbackNumber = NumberOnRecord(door.VoiceNumber, "voice"); break;
+      case '2': door.CallbackNumber = NumberOnRecord(door.DataNumber, "data"); break;
       case '3': door.CallbackNumber = AskForOtherNumber(); break;
       default: RefuseCallback(); break;
     }

@@ -72,6 +72,32 @@ TEST_F(SelectNumberTest, ANumberNotOnRecordShowsTheMenuAgain) {
   EXPECT_THAT(Seen(), HasSubstr("2 Data Line  => \r\n"));
 }
 
+// The modem strings turn "|" into a carriage return, so a number on record holding one would
+// send the rest as a modem command: it is shown but never taken, and the refusal is logged.
+TEST_F(SelectNumberTest, AStoredNumberThatIsNotAPhoneNumberIsNeverTaken) {
+  struct Case {
+    std::string voice;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"555-1234|ATS0", false},
+      {"(313) 555.12+", true},
+      {"555-12\x1b[2J", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.voice);
+    ResetDoor();
+    caller.voicePhone = c.voice;
+    EXPECT_EQ(RunSelectNumber("12"), Returned());
+    EXPECT_EQ(Door().CallbackNumber, c.taken ? c.voice.substr(0, 12) : "313-555-9876");
+    const std::vector<std::string> log = LogTexts();
+    const bool refused = std::any_of(log.begin(), log.end(), [](const std::string& line) {
+      return line.starts_with("Refused voice number on record ") && line.find('\x1b') == std::string::npos;
+    });
+    EXPECT_EQ(refused, !c.taken);
+  }
+}
+
 TEST_F(SelectNumberTest, TheSysopsHotKeysAreOffDuringTheDialogue) {
   InstallHotKeys();
   PassEntryChecks();

@@ -1,0 +1,206 @@
+#include "door/callback.h"
+
+#include <string>
+#include <string_view>
+
+#include "door/activity_log.h"
+#include "door/dialable_number.h"
+#include "door/door_state.h"
+#include "door/exit_codes.h"
+#include "door/modem.h"
+#include "doorkit/devices.h"
+#include "doorkit/fossil.h"
+#include "doorkit/input.h"
+#include "doorkit/output.h"
+#include "doorkit/session.h"
+#include "platform/clock.h"
+#include "platform/run_error.h"
+
+namespace door {
+namespace {
+
+constexpr int kSecondsPerDay = 86400;
+constexpr int kSettleMs = 1000;
+constexpr int kRedialStepMs = 500;
+
+bool Contains(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
+
+int SecondsSinceMidnight() {
+  const platform::DateTime now = doorkit::KitClock().Now();
+  return (now.hour * 60 + now.minute) * 60 + now.second;
+}
+
+// Seconds since `start` (seconds since midnight); a dial before midnight goes on counting after it.
+int SecondsSince(int start) {
+  int now = SecondsSinceMidnight();
+  if (now < start) now += kSecondsPerDay;
+  return now - start;
+}
+
+// The part of CallbackNumber that came from the caller: behind the long-distance prefix of a
+// long-distance call, or behind the two-character "P-" prefix a TELVER.LOC line gives a local
+// call (a line without a prefix never has "-" second, since such a line would be read as one).
+// The sysop's prefixes may hold anything, "|" included.
+std::string_view CallersPart(std::string_view number) {
+  const DoorState& door = Door();
+  const std::string& ldPrefix = door.Config.LdPrefix;
+  if (!door.IsLocalCall && door.Config.MakeLongDistance && number.starts_with(ldPrefix))
+    return number.substr(ldPrefix.size());
+  if (door.IsLocalCall && number.size() > 2 && number[1] == '-') return number.substr(2);
+  return number;
+}
+
+// Nothing the caller supplied reaches the modem unless it is a phone number; the number dialogue
+// refuses such numbers already, so this is the last guard before the dial command is built.
+void RefuseUndialableNumber() {
+  const std::string& number = Door().CallbackNumber;
+  if (IsDialableNumber(CallersPart(number))) return;
+  doorkit::LocalWriteLine(0, 12, false, "Not a phone number, not dialled: " + number);
+  WriteLog("Refused to dial " + number + " - not a phone number");
+  platform::Halt(exit_code::kNormal);
+}
+
+// One command to the modem and its OK.
+void Command(std::string_view modemString) {
+  ModemSend(modemString);
+  WaitModemOk();
+}
+
+void Settle() { doorkit::KitClock().Sleep(kSettleMs); }
+
+void HangUpCaller() {
+  WriteLog("Hanging up the modem");
+  doorkit::LocalWriteLine(0, 13, false, "Lowering DTR ");
+  doorkit::SetDtr(false);
+  Settle();
+  doorkit::LocalWriteLine(0, 13, false, "Raising DTR ");
+  doorkit::SetDtr(true);
+  CheckLocalAbort();
+  doorkit::WriteLine(0, 14, false, "Hanging up the modem - ");
+  Command("ATH0|");
+  Settle();
+}
+
+void InitialiseModem() {
+  std::string& init = Door().Config.ModemInit;
+  doorkit::ClearScreen();
+  CheckLocalAbort();
+  doorkit::LocalWrite(0, 14, false, "Initializing the Modem - ");
+  if (!init.ends_with('|')) init += '|';
+  doorkit::LocalWriteLine(0, 13, false, init.substr(0, init.size() - 1));
+  Command(init);
+  CheckLocalAbort();
+  Settle();
+  CheckLocalAbort();
+}
+
+void ShowTry() {
+  const DoorState& door = Door();
+  doorkit::LocalWrite(0, 3, false, "Try ");
+  doorkit::LocalWrite(0, 11, false, std::to_string(door.DialTry));
+  doorkit::LocalWrite(0, 3, false, " of ");
+  doorkit::LocalWriteLine(0, 11, false, std::to_string(door.Config.RedialCount));
+  CheckLocalAbort();
+}
+
+// Off hook and on again, which clears whatever the line was doing before the dial.
+void CycleHook() {
+  doorkit::LocalWriteLine(0, 14, false, "Taking Modem OFF hook");
+  Command("ATH1|");
+  Settle();
+  CheckLocalAbort();
+  doorkit::LocalWriteLine(0, 14, false, "Putting modem ON hook");
+  Command("ATH0|");
+  Settle();
+  CheckLocalAbort();
+}
+
+bool IsFinalResult(std::string_view result) {
+  for (std::string_view word : {"VOICE", "BUSY", "RING", "NO CARRIER", "ERROR", "NO DIAL"})
+    if (Contains(result, word)) return true;
+  return false;
+}
+
+// Dials and waits for the results; returns the last one. A CONNECT makes the new call the
+// session's line.
+std::string Dial() {
+  DoorState& door = Door();
+  doorkit::DoorSession& session = doorkit::Session();
+  doorkit::LocalWrite(0, 14, false, "Dialing ");
+  doorkit::LocalWriteLine(0, 13, false, door.CallbackNumber);
+  ModemSend(door.Config.DialPrefix + door.CallbackNumber + "|");
+  const int dialStart = SecondsSinceMidnight();
+  WriteLog("Dialed " + door.Config.DialPrefix + door.CallbackNumber);
+  std::string result;
+  do {
+    CheckLocalAbort();
+    result = WaitDialResult();
+    if (Contains(result, "CONNECT")) {
+      session.LocalMode = false;
+      door.Reconnected = true;
+      WriteLog("Reconnected with a modem");
+      session.IgnoreCarrier = false;
+      doorkit::LocalWrite(0, 14, false, "Modem returned - ");
+      doorkit::LocalWriteLine(0, 13, false, result);
+      return result;
+    }
+    if (IsFinalResult(result)) {
+      doorkit::LocalWriteLine(0, 14, false, "");
+      break;
+    }
+  } while (SecondsSince(dialStart) <= door.Config.CarrierWaitSecs);
+  return result;
+}
+
+// Between two attempts the wait goes in half-second steps, each open to Esc. The count is not
+// held in a byte, so a delay above 127 seconds is waited in full.
+void WaitBeforeRedial() {
+  const int delaySecs = Door().Config.RedialDelaySecs;
+  doorkit::LocalWriteLine(0, 15, false, "Waiting " + std::to_string(delaySecs) + " seconds before trying again.");
+  for (int step = 0; step < 2 * delaySecs; ++step) {
+    doorkit::KitClock().Sleep(kRedialStepMs);
+    doorkit::DoorTick();
+    CheckLocalAbort();
+  }
+  doorkit::LocalWriteLine(0, 15, false, "Ready for next attempt");
+}
+
+void AfterFailedAttempt() {
+  const DoorState& door = Door();
+  WriteLog("Try " + std::to_string(door.DialTry) + " was unsuccessful");
+  doorkit::NewLine();
+  Command("ATH1|");
+  Settle();
+  CheckLocalAbort();
+  if (door.DialTry < door.Config.RedialCount) WaitBeforeRedial();
+  Command("ATH0|");
+}
+
+}  // namespace
+
+void CallBack() {
+  DoorState& door = Door();
+  doorkit::DoorSession& session = doorkit::Session();
+  RefuseUndialableNumber();
+  doorkit::ClearScreen();
+  door.Reconnected = false;
+  door.DialTry = 1;
+  session.LocalMode = true;
+  PurgeModemLine();
+  session.IgnoreCarrier = true;
+  ReinitialiseModemPort();
+  HangUpCaller();
+  do {
+    InitialiseModem();
+    ShowTry();
+    CycleHook();
+    const std::string result = Dial();
+    if (door.Reconnected) return;
+    AfterFailedAttempt();
+    // A missing dial tone or an incoming ring is no attempt at the caller's modem.
+    if (!Contains(result, "NO DIAL") && !Contains(result, "RING")) ++door.DialTry;
+  } while (door.DialTry <= door.Config.RedialCount);
+  doorkit::ClearScreen();
+}
+
+}  // namespace door

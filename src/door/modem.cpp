@@ -1,0 +1,171 @@
+#include "door/modem.h"
+
+#include <cstdint>
+
+#include "door/activity_log.h"
+#include "door/door_state.h"
+#include "door/exit_codes.h"
+#include "doorkit/debug_log.h"
+#include "doorkit/devices.h"
+#include "doorkit/fossil.h"
+#include "doorkit/input.h"
+#include "doorkit/output.h"
+#include "doorkit/session.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/run_error.h"
+#include "platform/serial_port.h"
+
+namespace door {
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr std::uint8_t kEsc = 27;
+constexpr char kModemCr = '|';
+constexpr int kCharPauseMs = 5;
+constexpr int kModemReplySecs = 10;
+constexpr std::size_t kModemReplyMax = 10;
+constexpr std::size_t kDialResultMax = 255;
+constexpr int kAbortDtrDropMs = 1000;
+
+// The caller's line, reached past the kit's writers (which send nothing in local mode).
+platform::SerialPort* ModemLine() { return doorkit::KitDevices().port; }
+
+// Seconds are counted the way the door always has: one for each change of the HH:MM:SS text.
+class SecondCounter {
+ public:
+  // Counts a second when the time text changed since the last look; true when it did.
+  bool Tick() {
+    std::string now = doorkit::TimeStr();
+    if (now == lastText_) return false;
+    lastText_ = std::move(now);
+    ++seconds_;
+    return true;
+  }
+  int Seconds() const { return seconds_; }
+
+ private:
+  std::string lastText_ = doorkit::TimeStr();
+  int seconds_ = 0;
+};
+
+// Runs the kit's periodic check (signals, the caller's time), then blocks until the modem or the
+// local keyboard may have something, or the next second begins: the waits never spin.
+void AwaitModemOrKey() {
+  doorkit::DoorTick();
+  doorkit::WaitForInput(true);
+}
+
+bool Contains(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
+
+}  // namespace
+
+void PurgeModemLine() {
+  if (platform::SerialPort* line = ModemLine()) {
+    line->PurgeInput();
+    line->PurgeOutput();
+  }
+}
+
+void ReinitialiseModemPort() {
+  if (platform::SerialPort* line = ModemLine()) line->Initialise(platform::FossilInit::kStandard, doorkit::Session().ComPort);
+}
+
+char ZUZ_Charin() {
+  const std::uint8_t port = doorkit::Session().ComPort;
+  if (!doorkit::ComPortStatus(port)) return 0;
+  const char ch = static_cast<char>(doorkit::ComReadChar(port));
+  if (ch != 0 && ch != kCr) doorkit::LocalWrite(0, 7, false, std::string_view(&ch, 1));
+  // Control characters are logged by their code only, so a CR or LF does not break the line.
+  std::string logText = "ZUZ_Charin : " + std::to_string(static_cast<unsigned char>(ch));
+  if (static_cast<unsigned char>(ch) >= ' ') logText += std::string(" ") + ch;
+  doorkit::DebugLog(logText);
+  return ch;
+}
+
+// The FOSSIL's transmit waits while the line cannot take the byte and reports the time-out
+// itself, so no separate wait for room comes first.
+void ModemSendChar(char ch) {
+  const std::uint8_t byte = ch == kModemCr ? static_cast<std::uint8_t>(kCr) : static_cast<std::uint8_t>(ch);
+  if (platform::SerialPort* line = ModemLine(); line != nullptr && !line->Transmit({&byte, 1}))
+    platform::Halt(exit_code::kTransmitTimeout);
+  ZUZ_Charin();
+}
+
+void ModemSend(std::string_view modemString) {
+  PurgeModemLine();
+  for (char ch : modemString) {
+    ModemSendChar(ch);
+    doorkit::KitClock().Sleep(kCharPauseMs);
+  }
+  doorkit::WriteText(0, 15, false, "\r");
+}
+
+void WaitModemOk() {
+  std::string reply;
+  SecondCounter seconds;
+  for (;;) {
+    CheckLocalAbort();
+    if (seconds.Tick()) doorkit::DebugLog("Waiting for modem result");
+    const char ch = ZUZ_Charin();
+    if (ch != kLf && ch != kCr && ch != 0 && reply.size() < kModemReplyMax) reply += ch;
+    if ((ch == kCr && !reply.empty()) || seconds.Seconds() > kModemReplySecs) break;
+    if (ch == 0) AwaitModemOrKey();
+  }
+  if (!Contains(reply, "OK")) {
+    doorkit::LocalWriteLine(4, 14, false, " Modem Response Error ");
+    WriteLog("Modem Response Error - Returned : " + reply);
+    platform::Halt(exit_code::kModemProblem);
+  }
+  doorkit::LocalWriteLine(0, 7, false, "");
+}
+
+std::string WaitDialResult() {
+  std::string result;
+  SecondCounter seconds;
+  const int patience = Door().Config.CarrierWaitSecs;
+  char ch = 0;
+  for (;;) {
+    CheckLocalAbort();
+    seconds.Tick();
+    ch = ZUZ_Charin();
+    const bool lineEndBeforeText = (ch == kCr || ch == kLf) && result.empty();
+    if (ch != 0 && !lineEndBeforeText && result.size() < kDialResultMax) result += ch;
+    if (Contains(result, "RINGING")) {
+      doorkit::LocalWrite(0, 7, false, "\r");
+      result.clear();
+    }
+    if ((result.size() > 2 && ch == kCr) || seconds.Seconds() > patience) break;
+    if (ch == 0) AwaitModemOrKey();
+  }
+  // The result keeps the line ends inside it; the log gets it on one line.
+  std::string logged = result;
+  for (char& c : logged)
+    if (c == kCr || c == kLf) c = ' ';
+  WriteLog("Modem Returned : " + logged.substr(0, logged.find_last_not_of(' ') + 1));
+  return result;
+}
+
+void CheckLocalAbort() {
+  platform::Keyboard* keyboard = doorkit::KitDevices().keyboard;
+  if (keyboard == nullptr || !keyboard->KeyWaiting()) return;
+  const std::uint8_t key = keyboard->ReadKey();
+  if (key == 0) {
+    // An extended key: its scan code is part of it and is dropped with it.
+    if (keyboard->KeyWaiting()) keyboard->ReadKey();
+    return;
+  }
+  if (key != kEsc) return;
+  doorkit::NewLine();
+  doorkit::LocalWriteLine(0, 14, false, "Aborted From Local Keyboard! - Dropping DTR");
+  doorkit::DebugLog("Aborted From Local Keyboard");
+  doorkit::SetDtr(false);
+  doorkit::KitClock().Sleep(kAbortDtrDropMs);
+  doorkit::SetDtr(true);
+  ModemSend("ATH|");
+  WaitModemOk();
+  platform::Halt(exit_code::kNormal);
+}
+
+}  // namespace door

@@ -1,0 +1,32 @@
+#pragma once
+// The door's own conversation with the modem in Hayes command mode while it calls the caller
+// back. These routines talk to the serial line directly: during the callback the session is in
+// local mode, so the kit's writers keep everything else off the line.
+#include <string>
+#include <string_view>
+
+namespace door {
+
+// Empties the receive and the transmit buffer of the line.
+void PurgeModemLine();
+// The FOSSIL's port initialisation once more; its answer is not needed.
+void ReinitialiseModemPort();
+// The next byte from the modem, or 0 when none is waiting. A byte other than 0 and CR is shown on
+// the local screen.
+char ZUZ_Charin();
+// One byte of a modem string to the modem ("|" goes as CR), then one waiting reply byte is taken
+// with ZUZ_Charin. A transmit time-out ends the program with exit code 7.
+void ModemSendChar(char ch);
+// Empties both buffers of the line, then sends the string a byte at a time, 5 ms apart.
+void ModemSend(std::string_view modemString);
+// Waits up to about 10 seconds for a reply line; one without "OK" ends the program with exit
+// code 17.
+void WaitModemOk();
+// The result of a dial, once more than two characters ending in CR have come or CarrierWaitSecs
+// have passed. "RINGING" reports are wiped as they come.
+std::string WaitDialResult();
+// Esc on the local keyboard: the modem is hung up and the program ends with exit code 0. Any
+// other key is dropped.
+void CheckLocalAbort();
+
+}  // namespace door

@@ -1,0 +1,281 @@
+#include "door/callback.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "callback_fixture.h"
+#include "door/dialable_number.h"
+#include "door/modem.h"
+
+namespace door {
+namespace {
+
+using ::testing::AllOf;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsSupersetOf;
+
+
+TEST(DialableNumber, OnlyDigitsBlanksAndTheUsualSeparators) {
+  struct Case {
+    const char* number;
+    bool dialable;
+  };
+  const Case cases[] = {
+      {"555-1234", true},
+      {"(313)555-1234", true},
+      {"+44 20 7946.0000", true},
+      {"1-313-555-1234", true},
+      {"555-1234|ATS0=1", false},  // the rest would reach the modem as a command
+      {"555-1234\r", false},
+      {"555-CALL", false},
+      {"*70,555-1234", false},
+      {"", false},
+      {"-- ()", false},  // no digit: no number
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsDialableNumber(c.number), c.dialable) << c.number;
+}
+
+TEST_F(CallbackTest, AConnectOnTheFirstTryMakesTheNewCallTheSessionsLine) {
+  modem.OnDial("CONNECT 2400");
+  EXPECT_EQ(ExitCodeOf(CallBack), -1);
+
+  EXPECT_THAT(modem.Log(), ElementsAre("init", "dtr off", "dtr on", "ATH0", "ATZ", "ATH1", "ATH0", "ATDT555-1234"));
+  EXPECT_TRUE(door.Reconnected);
+  EXPECT_FALSE(session.LocalMode);
+  EXPECT_FALSE(session.IgnoreCarrier);
+  EXPECT_EQ(door.Config.ModemInit, "ATZ|");  // kept for the rest of the run
+  EXPECT_THAT(LogTexts(), ElementsAre("Log file created.", "Hanging up the modem", "Dialed ATDT555-1234",
+                                      "Modem Returned : CONNECT 2400", "Reconnected with a modem"));
+  EXPECT_THAT(LocalText(), AllOf(HasSubstr("Lowering DTR \r\nRaising DTR \r\nHanging up the modem - "),
+                                 HasSubstr("Initializing the Modem - ATZ\r\n"), HasSubstr("Try 1 of 3\r\n"),
+                                 HasSubstr("Taking Modem OFF hook"), HasSubstr("Putting modem ON hook"),
+                                 HasSubstr("Dialing 555-1234\r\n"), HasSubstr("Modem returned - CONNECT 2400")));
+  // Nothing but the modem commands reaches the line (the clear of the caller's screen is lost with
+  // the line's buffers).
+  EXPECT_EQ(modem.FirstCallSaw(), "");
+  EXPECT_EQ(modem.CallBackSaw(), "");
+}
+
+TEST_F(CallbackTest, AttemptsAreCountedByTheResultOfEachDial) {
+  struct Case {
+    std::vector<std::string> results;
+    std::int16_t redialCount;
+    int dials;
+    bool reconnected;
+    int lastTry;  // DialTry at the end
+  };
+  const Case cases[] = {
+      {{"BUSY", "CONNECT 2400"}, 3, 2, true, 2},
+      {{"NO DIAL TONE", "NO DIAL TONE", "CONNECT 2400"}, 1, 3, true, 1},  // a missing dial tone is no attempt
+      {{"RING", "CONNECT 2400"}, 1, 2, true, 1},                           // nor is an incoming call
+      {{"VOICE", "NO CARRIER", "ERROR"}, 3, 3, false, 4},
+      {{"BUSY"}, 0, 1, false, 2},  // no redials: the one attempt
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.results.front() + " then " + std::to_string(c.results.size() - 1) + " more");
+    ResetDoor();
+    door.Config.ModemInit = "ATZ";
+    door.Config.DialPrefix = "ATDT";
+    door.Config.CarrierWaitSecs = 30;
+    door.Config.RedialDelaySecs = 5;
+    door.Config.RedialCount = c.redialCount;
+    door.CallbackNumber = "555-1234";
+    modem = testsupport::ScriptedModem{clock};
+    for (const std::string& result : c.results) modem.OnDial(result);
+
+    EXPECT_EQ(ExitCodeOf(CallBack), -1);
+    const std::vector<std::string> commands = modem.Commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "ATDT555-1234"), c.dials);
+    EXPECT_EQ(door.Reconnected, c.reconnected);
+    EXPECT_EQ(door.DialTry, c.lastTry);
+    EXPECT_EQ(session.LocalMode, !c.reconnected);
+    EXPECT_EQ(session.IgnoreCarrier, !c.reconnected);
+  }
+}
+
+TEST_F(CallbackTest, AFailedTryHangsUpWaitsAndPutsTheModemBackOnHook) {
+  modem.OnDial("BUSY");
+  modem.OnDial("BUSY");
+  door.Config.RedialCount = 2;
+  EXPECT_EQ(ExitCodeOf(CallBack), -1);
+
+  EXPECT_THAT(modem.Commands(), ElementsAre("init", "ATH0", "ATZ", "ATH1", "ATH0", "ATDT555-1234", "ATH1", "ATH0",
+                                            "ATZ", "ATH1", "ATH0", "ATDT555-1234", "ATH1", "ATH0"));
+  EXPECT_THAT(LogTexts(), IsSupersetOf({"Modem Returned : BUSY", "Try 1 was unsuccessful", "Try 2 was unsuccessful"}));
+  const std::string local = LocalText();
+  EXPECT_THAT(local, HasSubstr("Try 1 of 2"));
+  EXPECT_THAT(local, HasSubstr("Try 2 of 2"));
+  // One wait, after the first try only: the last try is followed by none.
+  const std::size_t wait = local.find("Waiting 5 seconds before trying again.\r\n");
+  ASSERT_NE(wait, std::string::npos);
+  EXPECT_EQ(local.find("Waiting 5 seconds", wait + 1), std::string::npos);
+  EXPECT_THAT(local, HasSubstr("Ready for next attempt"));
+  EXPECT_FALSE(door.Reconnected);
+}
+
+TEST_F(CallbackTest, TheRedialWaitLastsTheWholeDelayAboveWhatAByteCouldCount) {
+  auto msBetweenDials = [this](std::int16_t delay) {
+    door.Config.RedialDelaySecs = delay;
+    modem = testsupport::ScriptedModem{clock};
+    modem.OnDial("BUSY");
+    modem.OnDial("CONNECT 2400");
+    CallBack();
+    return modem.SentAtMs("ATDT555-1234", 2) - modem.SentAtMs("ATDT555-1234", 1);
+  };
+  const std::int64_t shortWait = msBetweenDials(5);
+  EXPECT_EQ(msBetweenDials(200) - shortWait, 195'000);
+  EXPECT_EQ(msBetweenDials(0) - shortWait, -5'000);
+}
+
+TEST_F(CallbackTest, RingingReportsAreWipedAndTheWaitGoesOn) {
+  modem.OnDial({{1000, "RINGING"}, {3000, "RINGING"}, {6000, "CONNECT 2400"}});
+  CallBack();
+  EXPECT_TRUE(door.Reconnected);
+  const std::vector<std::string> log = LogTexts();
+  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& t) { return t.starts_with("Modem Returned"); }),
+            1);
+  EXPECT_THAT(log, Contains("Modem Returned : CONNECT 2400"));
+}
+
+TEST_F(CallbackTest, TheCarrierWaitIsCountedFromTheDialAcrossMidnight) {
+  clock.Set({1993, 3, 16, 23, 59, 30});
+  door.Config.RedialCount = 1;
+  CallBack();  // the dial rings unanswered
+  EXPECT_FALSE(door.Reconnected);
+  const int dialled = LogSecondOf("Dialed ATDT");
+  const int failed = LogSecondOf("Try 1 was unsuccessful");
+  EXPECT_GT(dialled, 23 * 3600);
+  EXPECT_LT(failed, 60);
+  EXPECT_EQ(failed + 86400 - dialled, 31);  // more than CarrierWaitSecs: not at once, not a day later
+}
+
+TEST_F(CallbackTest, AnUnknownResultDoesNotEndTheTry) {
+  modem.OnDial({{1000, "OK"}});  // longer than two characters with its CR, yet no dial result
+  door.Config.RedialCount = 1;
+  CallBack();
+  EXPECT_FALSE(door.Reconnected);
+  EXPECT_THAT(LogTexts(), IsSupersetOf({"Modem Returned : OK", "Modem Returned : "}));
+  EXPECT_GT(LogSecondOf("Try 1 was unsuccessful") - LogSecondOf("Dialed ATDT"), 30);
+}
+
+TEST_F(CallbackTest, EscOnTheLocalKeyboardHangsUpTheModemAtAnyWait) {
+  for (const char* moment : {"ATH0", "ATZ", "ATDT", "ATH1"}) {
+    SCOPED_TRACE(moment);
+    ResetDoor();
+    door.Config.ModemInit = "ATZ";
+    door.Config.DialPrefix = "ATDT";
+    door.Config.CarrierWaitSecs = 30;
+    door.Config.RedialDelaySecs = 5;
+    door.Config.RedialCount = 3;
+    door.CallbackNumber = "555-1234";
+    modem = testsupport::ScriptedModem{clock};
+    modem.OnDial("BUSY");
+    modem.WhenSent(moment, [this] { keyboard.Press(27); });
+    console.text.clear();
+
+    EXPECT_EQ(ExitCodeOf(CallBack), 0);
+    const std::vector<std::string>& log = modem.Log();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_THAT(std::vector(log.end() - 3, log.end()), ElementsAre("dtr off", "dtr on", "ATH"));
+    EXPECT_THAT(LocalText(), HasSubstr("Aborted From Local Keyboard! - Dropping DTR"));
+  }
+}
+
+TEST_F(CallbackTest, OtherLocalKeysAreDropped) {
+  modem.OnDial("CONNECT 2400");
+  modem.WhenSent("ATDT", [this] {
+    keyboard.Type("x");
+    keyboard.PressExtended(27);  // an extended key whose scan code is the byte of Esc
+  });
+  EXPECT_EQ(ExitCodeOf(CallBack), -1);
+  EXPECT_TRUE(door.Reconnected);
+  EXPECT_TRUE(keyboard.Empty());
+}
+
+TEST_F(CallbackTest, AModemThatDoesNotAnswerOkEndsWithSeventeen) {
+  struct Case {
+    const char* reply;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"ERROR", "Modem Response Error - Returned : ERROR"},
+      {"", "Modem Response Error - Returned : "},  // silence, for more than ten seconds
+      {"#~ZZ%#~ZZ%#~ZZ%", "Modem Response Error - Returned : #~ZZ%#~ZZ%"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    modem = testsupport::ScriptedModem{clock};
+    modem.ReplyTo("ATZ", c.reply);
+    dir.Write("ZUZ01.LOG", "");
+    console.text.clear();
+    const std::int64_t start = clock.SteadyMs();
+
+    EXPECT_EQ(ExitCodeOf(CallBack), 17);
+    EXPECT_EQ(modem.Commands().back(), "ATZ");
+    EXPECT_THAT(LogTexts(), Contains(c.logged));
+    EXPECT_THAT(LocalText(), HasSubstr(" Modem Response Error \r\n"));
+    EXPECT_LT(clock.SteadyMs() - start, 20'000);
+  }
+}
+
+TEST_F(CallbackTest, AnEmptyInitStringIsABareCarriageReturnWhoseOkIsAwaited) {
+  door.Config.ModemInit = "";
+  EXPECT_EQ(ExitCodeOf(CallBack), 17);  // this modem ignores an empty line, as a Hayes modem does
+  EXPECT_EQ(modem.Commands().back(), "");
+  EXPECT_EQ(door.Config.ModemInit, "|");
+}
+
+TEST_F(CallbackTest, ATransmitTimeOutEndsWithSeven) {
+  modem.HoldOff();
+  EXPECT_EQ(ExitCodeOf(CallBack), 7);
+}
+
+TEST_F(CallbackTest, OnlyThePhoneNumberPartFromTheCallerIsChecked) {
+  struct Case {
+    const char* number;
+    bool local;
+    const char* ldPrefix;
+    bool dialled;
+  };
+  const Case cases[] = {
+      {"555-1234|ATS0=1", true, "", false},
+      {"555-CALL", false, "1-", false},
+      {"9-313-555-1234", true, "", true},          // a prefix of TELVER.LOC
+      {"*70,1-313-555-1234", false, "*70,1-", true},  // the sysop's long-distance prefix
+      {"*70,1-313-555-1234", false, "1-", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    modem = testsupport::ScriptedModem{clock};
+    modem.OnDial("CONNECT 2400");
+    door.CallbackNumber = c.number;
+    door.IsLocalCall = c.local;
+    door.Config.MakeLongDistance = true;
+    door.Config.LdPrefix = c.ldPrefix;
+    session.LocalMode = false;
+    dir.Write("ZUZ01.LOG", "");
+
+    const int code = ExitCodeOf(CallBack);
+    if (c.dialled) {
+      EXPECT_EQ(code, -1);
+      EXPECT_THAT(modem.Commands(), Contains(std::string("ATDT") + c.number));
+    } else {
+      EXPECT_EQ(code, 0);
+      EXPECT_THAT(modem.Log(), ElementsAre());  // nothing at all reached the modem
+      EXPECT_THAT(LogTexts(), Contains(std::string("Refused to dial ") + c.number + " - not a phone number"));
+    }
+  }
+}
+
+TEST_F(CallbackTest, TheSysopsDialPrefixKeepsItsCarriageReturns) {
+  door.Config.DialPrefix = "ATX3|ATDT";
+  modem.OnDial("CONNECT 2400");
+  CallBack();
+  EXPECT_THAT(modem.Commands(), IsSupersetOf({"ATX3", "ATDT555-1234"}));
+  EXPECT_TRUE(door.Reconnected);
+}
+
+}  // namespace
+}  // namespace door

@@ -1,0 +1,166 @@
+#include "call_rig.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <thread>
+
+#include "child_program.h"
+#include "config/config_file.h"
+#include "platform/files.h"
+
+namespace testsupport {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kDoorPatience = 60s;
+constexpr auto kCallerPatience = 15s;
+constexpr auto kModemPatience = 5s;
+constexpr std::size_t kLogStampLength = 33;  // "> 16-Mar 14:05:09 TELVER Node 01 "
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The value of NAME=value in the lines of the modem pair's pty file.
+std::string PtyValue(const std::string& lines, const std::string& name) {
+  const std::size_t at = lines.find(name + "=");
+  if (at == std::string::npos) return "";
+  const std::size_t start = at + name.size() + 1;
+  return lines.substr(start, lines.find('\n', start) - start);
+}
+
+// Waits for the modem pair to name both of its pseudo-terminals.
+bool AwaitPtys(const std::string& file, std::string& bbs, std::string& caller) {
+  for (auto deadline = std::chrono::steady_clock::now() + kModemPatience; std::chrono::steady_clock::now() < deadline;) {
+    const std::string lines = ReadAll(file);
+    bbs = PtyValue(lines, "BBS_PTY");
+    caller = PtyValue(lines, "CALLER_PTY");
+    if (!bbs.empty() && !caller.empty()) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return false;
+}
+
+}  // namespace
+
+CallRig::CallRig() : door_(root_.File("door/")), node_(root_.File("node1/")) {
+  std::filesystem::copy(SOURCE_ROOT "/demo/sample-bbs", root_.Path(), std::filesystem::copy_options::recursive);
+  std::filesystem::create_symlink(TELVER_BINARY, door_ + "telver");
+}
+
+void CallRig::EditConfig(const std::function<void(config::CallbackConfig&)>& change) {
+  config::CallbackConfig cfg = config::ReadConfigFile(door_ + "TELVER.CFG");
+  change(cfg);
+  config::WriteConfigFile(door_ + "TELVER.CFG", cfg);
+}
+
+exitconv::ExitInfoRec CallRig::CallerRecord() const {
+  const std::string bytes = ReadAll(node_ + "EXITINFO.BBS");
+  return exitconv::ExitInfoRec::FromBytes(
+      platform::ByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+void CallRig::EditCaller(const std::function<void(exitconv::ExitInfoRec&)>& change) {
+  exitconv::ExitInfoRec rec = CallerRecord();
+  change(rec);
+  WriteAll(node_ + "EXITINFO.BBS", std::string(rec.Bytes().begin(), rec.Bytes().end()));
+}
+
+std::string CallRig::DoorFile(const std::string& name) const { return ReadAll(door_ + name); }
+bool CallRig::DoorFileExists(const std::string& name) const { return std::filesystem::exists(door_ + name); }
+
+std::vector<std::string> CallRig::ActivityLog() const {
+  std::vector<std::string> texts;
+  for (const std::string& line : platform::ReadTextLines(door_ + "ZUZ01.LOG").value_or(std::vector<std::string>{}))
+    if (line.size() >= kLogStampLength) texts.push_back(line.substr(kLogStampLength));
+  return texts;
+}
+
+CallResult CallRig::Run(const std::string& script, const std::vector<std::string>& modemOptions,
+                        const SysopKeys& sysop) {
+  CallResult result;
+  WriteAll(root_.File("caller.script"), script);
+  std::vector<std::string> modemArgs = {BUILD_ROOT "/tools/modemsim/modemsim", "--pty-file", root_.File("ptys"),
+                                        "--transcript", root_.File("transcript"), "--no-echo", "--guard", "300ms",
+                                        "--dial-delay", "200ms", "--ring-interval", "500ms", "--rings", "6",
+                                        "--connect-delay", "300ms", "--linger", "300ms", "--time-limit", "90s"};
+  modemArgs.insert(modemArgs.end(), modemOptions.begin(), modemOptions.end());
+  ChildProgram modems(modemArgs, {root_.Path(), {}, root_.File("modemsim.out")});
+  std::string bbsPty;
+  std::string callerPty;
+  if (!AwaitPtys(root_.File("ptys"), bbsPty, callerPty)) {
+    ADD_FAILURE() << "the modem pair named no pseudo-terminals: " << ReadAll(root_.File("modemsim.out"));
+    return result;
+  }
+  // The board starts the door in the node directory, with drive C: at the board's root.
+  ChildProgram telver({door_ + "telver", "/N1"},
+                      {node_,
+                       {"PATH=/usr/bin:/bin", "ZQ_COM1=" + bbsPty, "RA=C:\\RA", "ZQ_DRIVE_C=" + root_.Path()},
+                       root_.File("screen")});
+  ChildProgram caller({BUILD_ROOT "/tools/modemsim/modemcaller", "--output", root_.File("caller.out"), callerPty,
+                       root_.File("caller.script")},
+                      {root_.Path(), {}, root_.File("caller.err")});
+
+  bool keysTyped = sysop.keys.empty();
+  std::optional<int> doorExit;
+  for (auto deadline = std::chrono::steady_clock::now() + kDoorPatience;
+       !doorExit && std::chrono::steady_clock::now() < deadline;) {
+    doorExit = telver.WaitForExit(50ms);
+    if (keysTyped) continue;
+    for (const std::string& text : ActivityLog()) {
+      if (text.find(sysop.whenLogged) == std::string::npos) continue;
+      telver.Type(sysop.keys);
+      keysTyped = true;
+      break;
+    }
+  }
+  result.doorExit = doorExit.value_or(-1);
+  result.callerExit = caller.WaitForExit(kCallerPatience).value_or(-1);
+  modems.WaitForExit(kModemPatience);
+  result.callerSaw = ReadAll(root_.File("caller.out"));
+  result.localScreen = ReadAll(root_.File("screen"));
+  result.transcript = ReadAll(root_.File("transcript"));
+  result.callerErrors = ReadAll(root_.File("caller.err"));
+  return result;
+}
+
+std::string WithoutAnsi(const std::string& text) {
+  static const std::regex kSequence("\x1b\\[[0-9;]*[A-Za-z]");
+  return std::regex_replace(text, kSequence, "");
+}
+
+std::string FirstCallSteps(const std::string& menu) {
+  return "timeout 20\n"
+         "expect Press any key to continue\nsend x\n" +
+         menu +
+         "expect Press any key to continue\nsend x\n"
+         "expect Press any key to continue\nsend x\n"
+         "expect (Y or N)\nsend Y\n"
+         "expect Press any key to continue\nsend x\n"
+         "expect (Y/n)\nsend Y\n"
+         "expect Press any key to continue\nsend x\n";
+}
+
+std::string AnswerCallBackSteps(int hangUpPatienceSecs) {
+  return "timeout " + std::to_string(hangUpPatienceSecs) +
+         "\n"
+         "expect NO CARRIER\n"
+         "answer\n"
+         "expect CONNECT\n"
+         "timeout 20\n"
+         "expect Press any key to continue\nsend x\n";
+}
+
+}  // namespace testsupport

@@ -1,0 +1,66 @@
+#pragma once
+// A whole call of the real door on the virtual modem: the sample board of the demo copied to a
+// temporary directory, the modem pair, telver /N1 on the board's side and the scripted caller on
+// the other. Every wait is bounded, so a door that hangs fails the test within a minute.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "config/callback_config.h"
+#include "exitconv/exit_info_rec.h"
+#include "support/temp_dir.h"
+
+namespace testsupport {
+
+struct CallResult {
+  int doorExit = -1;    // telver's exit code, -1 when it had to be killed
+  int callerExit = -1;  // modemcaller's: 0 when every step of the script was played
+  std::string callerErrors;  // modemcaller's report of the step that failed
+  std::string callerSaw;
+  std::string localScreen;  // the door's local byte stream
+  std::string transcript;   // what the modems sent, received and did
+};
+
+// Keys the sysop types on the local keyboard once the activity log holds a line with `whenLogged`.
+struct SysopKeys {
+  std::string whenLogged;
+  std::string keys;
+};
+
+class CallRig {
+ public:
+  CallRig();
+
+  void EditConfig(const std::function<void(config::CallbackConfig&)>& change);
+  void EditCaller(const std::function<void(exitconv::ExitInfoRec&)>& change);
+  // Runs the call with the caller's `script` (the script language of modemcaller) and the
+  // modem pair's quick timings followed by `modemOptions`.
+  CallResult Run(const std::string& script, const std::vector<std::string>& modemOptions = {},
+                 const SysopKeys& sysop = {});
+
+  exitconv::ExitInfoRec CallerRecord() const;
+  std::string DoorFile(const std::string& name) const;
+  bool DoorFileExists(const std::string& name) const;
+  // The board's root (ending in "/"): door/, node1/ and ra/ are in it.
+  const std::string& BoardDir() const { return root_.Path(); }
+  // The texts of the activity log, without the stamp in front.
+  std::vector<std::string> ActivityLog() const;
+
+ private:
+  TempDir root_;
+  std::string door_;
+  std::string node_;
+};
+
+// Text with its ANSI colour and cursor sequences removed.
+std::string WithoutAnsi(const std::string& text);
+
+// The caller's answers on the first call up to the hang-up: a key at the information screen,
+// `menu` (the voice number: "expect > :" and "send 1"), keys at the screening and the
+// explanation, Y to the number, a key, Y to answering, a key.
+std::string FirstCallSteps(const std::string& menu = "expect > :\nsend 1\n");
+// The callback answered: the hang-up of the first call (awaited for up to `hangUpPatienceSecs`),
+// RING, ATA, CONNECT, a key at the greeting.
+std::string AnswerCallBackSteps(int hangUpPatienceSecs = 40);
+
+}  // namespace testsupport

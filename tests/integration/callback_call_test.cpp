@@ -1,0 +1,140 @@
+// Whole calls of the real door on the virtual modem, from the first call to the door's exit.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "call_rig.h"
+#include "door/exit_texts.h"
+#include "exitconv/exit_info_rec.h"
+#include "support/hudson_reader.h"
+
+namespace {
+
+using exitconv::ExitInfoRec;
+using testsupport::AnswerCallBackSteps;
+using testsupport::CallRig;
+using testsupport::FirstCallSteps;
+using testsupport::WithoutAnsi;
+using ::testing::AllOf;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::IsSupersetOf;
+using ::testing::MatchesRegex;
+using ::testing::Not;
+
+const std::string kRightPassword = "expect password :\ntype demo\\r\n";
+
+int Count(const std::vector<std::string>& log, const std::string& text) {
+  return static_cast<int>(std::count(log.begin(), log.end(), text));
+}
+
+TEST(CallbackCall, TheRoadOfOneCallEndsWithTheCallerVerified) {
+  CallRig rig;
+  const auto call = rig.Run(FirstCallSteps() + AnswerCallBackSteps() + kRightPassword +
+                            "expect Your security level has been raised.\nexpect Returning you to\n");
+  EXPECT_EQ(call.doorExit, 0) << call.localScreen;
+  EXPECT_EQ(call.callerExit, 0) << call.callerErrors;
+
+  const ExitInfoRec rec = rig.CallerRecord();
+  EXPECT_EQ(rec.Get(ExitInfoRec::kSecurityLevel), 100);
+  EXPECT_EQ(rec.Get(ExitInfoRec::FlagSet(0)), 1);  // A1
+  EXPECT_EQ(rec.Get(ExitInfoRec::FlagSet(1)), 1);  // B1
+  EXPECT_NE(rec.Get(ExitInfoRec::kSubDate), "01-01-93");
+  EXPECT_THAT(rig.DoorFile("TELVER.OK"),
+              MatchesRegex("313-555-1234\r\n555-1234     [0-9-]{8} [0-9:]{8} Jane Caller\r\n"));
+  EXPECT_THAT(rig.ActivityLog(), IsSupersetOf({"Jane Caller logged on.", "Hanging up the modem", "Dialed ATDT555-1234",
+                                               "Modem Returned : CONNECT 2400", "Reconnected with a modem",
+                                               "Jane Caller logged back on", "Security and flags updated"}));
+  EXPECT_THAT(WithoutAnsi(call.callerSaw), AllOf(HasSubstr("This is the Velmora Callback Verification Door calling Jane Caller"),
+                                    HasSubstr("Welcome back to VELMORA BBS, Jane\r\n"), Not(HasSubstr("demo"))));
+  EXPECT_FALSE(rig.DoorFileExists("TELVER01.ERR"));
+
+  // The sysop hears of it, and the caller is welcomed, in the board's message base.
+  const testsupport::HudsonBase base = testsupport::ReadHudsonBase(rig.BoardDir() + "ra/");
+  EXPECT_TRUE(base.problems.empty());
+  ASSERT_EQ(base.messages.size(), 2u);
+  EXPECT_EQ(base.messages[0].to, "John Sysop");
+  EXPECT_EQ(base.messages[0].subject, "Callback verified");
+  EXPECT_EQ(base.messages[1].to, "Jane Caller");
+  EXPECT_EQ(base.messages[1].from, "John Sysop");
+}
+
+TEST(CallbackCall, AWrongPasswordHangsUpWithTenAndLogsEighteen) {
+  CallRig rig;
+  const auto call = rig.Run(FirstCallSteps() + AnswerCallBackSteps() +
+                            "expect password :\ntype wrong\\r\nexpect password :\ntype wrong\\r\n"
+                            "expect password :\ntype wrong\\r\nexpect bid you goodbye!\nexpect NO CARRIER\n");
+  EXPECT_EQ(call.doorExit, 10) << call.localScreen;
+  EXPECT_EQ(call.callerExit, 0) << call.callerErrors;
+  EXPECT_THAT(rig.DoorFile("TELVER01.ERR"), HasSubstr(door::ExitReasonText(18)));
+  EXPECT_THAT(rig.ActivityLog(), IsSupersetOf({"User didn't know password", "Failed Password! Hanging Up On User"}));
+  EXPECT_EQ(rig.CallerRecord().Get(ExitInfoRec::kSecurityLevel), 10);
+  EXPECT_FALSE(rig.DoorFileExists("TELVER.OK"));
+}
+
+TEST(CallbackCall, ABusyLineIsRedialledAndTheSecondTryConnects) {
+  CallRig rig;
+  rig.EditConfig([](config::CallbackConfig& c) { c.RedialDelaySecs = 1; });
+  const auto call =
+      rig.Run(FirstCallSteps() + AnswerCallBackSteps() + kRightPassword + "expect Returning you to\n", {"--busy", "1"});
+  EXPECT_EQ(call.doorExit, 0) << call.localScreen;
+  const std::vector<std::string> log = rig.ActivityLog();
+  EXPECT_THAT(log, IsSupersetOf({"Modem Returned : BUSY", "Try 1 was unsuccessful", "Reconnected with a modem"}));
+  EXPECT_EQ(Count(log, "Dialed ATDT555-1234"), 2);
+  EXPECT_THAT(WithoutAnsi(call.localScreen), HasSubstr("Try 2 of 3"));
+  EXPECT_EQ(rig.CallerRecord().Get(ExitInfoRec::kSecurityLevel), 100);
+}
+
+TEST(CallbackCall, AMissingDialToneUsesUpNoTry) {
+  CallRig rig;
+  rig.EditConfig([](config::CallbackConfig& c) { c.RedialCount = 1; });
+  const auto call = rig.Run(FirstCallSteps() + AnswerCallBackSteps() + kRightPassword + "expect Returning you to\n",
+                            {"--no-dial-tone", "2"});
+  EXPECT_EQ(call.doorExit, 0) << call.localScreen;
+  const std::vector<std::string> log = rig.ActivityLog();
+  EXPECT_EQ(Count(log, "Modem Returned : NO DIAL TONE"), 2);
+  EXPECT_EQ(Count(log, "Dialed ATDT555-1234"), 3);
+  EXPECT_THAT(WithoutAnsi(call.localScreen), AllOf(HasSubstr("Try 1 of 1"), Not(HasSubstr("Try 2 of 1"))));
+}
+
+TEST(CallbackCall, AModemThatNeverSaysOkEndsWithSeventeen) {
+  CallRig rig;
+  const auto call = rig.Run(FirstCallSteps() + "expect NO CARRIER\n", {"--silent-to", "ATE0V1X4"});
+  EXPECT_EQ(call.doorExit, 17) << call.localScreen;
+  EXPECT_THAT(rig.ActivityLog(), IsSupersetOf({"Modem Response Error - Returned : ", "Modem Problem!"}));
+  EXPECT_THAT(WithoutAnsi(call.localScreen), HasSubstr(" Modem Response Error "));
+  EXPECT_THAT(rig.DoorFile("TELVER01.ERR"), HasSubstr(door::ExitReasonText(17)));
+}
+
+TEST(CallbackCall, EscOnTheSysopsKeyboardWhileDiallingEndsWithZero) {
+  CallRig rig;
+  const auto call = rig.Run(FirstCallSteps() + "timeout 40\nexpect NO CARRIER\nexpect RING\n", {}, {"Dialed", "\x1b"});
+  EXPECT_EQ(call.doorExit, 0) << call.localScreen;
+  EXPECT_THAT(WithoutAnsi(call.localScreen), HasSubstr("Aborted From Local Keyboard! - Dropping DTR"));
+  EXPECT_THAT(call.transcript, HasSubstr("bbs command ATH\n"));  // the hang-up after the abort
+  EXPECT_THAT(call.callerSaw, Not(HasSubstr("CONNECT")));
+  EXPECT_EQ(rig.CallerRecord().Get(ExitInfoRec::kSecurityLevel), 10);
+}
+
+TEST(CallbackCall, AStoredNumberWithAModemCommandInItIsNeverDialled) {
+  CallRig rig;
+  // Cut to 12 characters for the menu: "313-555-1|AT", local by its exchange.
+  rig.EditCaller([](ExitInfoRec& rec) { rec.Set(ExitInfoRec::kVoicePhone, "313-555-1|ATS0"); });
+  // The caller picks the voice number, then the data number: the number dialogue counts the
+  // voice number as not on record and shows its menu again, where the 2 picks the data number. A
+  // dialogue that let the voice number through takes the 2 as the key after the screening, and
+  // the dial-time guard refuses the number before anything is dialled.
+  const auto call = rig.Run(FirstCallSteps("expect > :\nsend 1\nsleep 1\nsend 2\n") + AnswerCallBackSteps(15) +
+                            kRightPassword + "expect Returning you to\n");
+  EXPECT_EQ(call.doorExit, 0) << call.localScreen;
+  const std::vector<std::string> log = rig.ActivityLog();
+  EXPECT_THAT(log, Contains(HasSubstr("313-555-1|AT")));  // the refusal, with the number as stored
+  EXPECT_THAT(call.transcript, AllOf(Not(HasSubstr("ATS0")), Not(HasSubstr("command ATDT555-1"))));
+  if (std::ranges::any_of(log, [](const std::string& t) { return t.starts_with("Refused to dial"); })) {
+    EXPECT_THAT(call.transcript, Not(HasSubstr("command ATD")));
+    return;
+  }
+  EXPECT_EQ(call.callerExit, 0) << call.callerErrors;
+  EXPECT_THAT(log, Contains("Dialed ATDT555-9876"));
+}
+
+}  // namespace

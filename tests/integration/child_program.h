@@ -1,0 +1,41 @@
+#pragma once
+// A program run as a child of the test in a directory and environment of the test's choosing,
+// its standard input on a pipe the test writes to and its output in a file. Killed when the test
+// is done with it, so a fault never leaves it behind.
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testsupport {
+
+class ChildProgram {
+ public:
+  struct Options {
+    std::string dir;                  // working directory
+    std::vector<std::string> env;     // NAME=value, the whole environment
+    std::string outputFile;           // standard output and standard error
+  };
+  // Throws std::system_error when the program cannot be started.
+  ChildProgram(const std::vector<std::string>& argv, const Options& options);
+  ~ChildProgram();
+  ChildProgram(const ChildProgram&) = delete;
+  ChildProgram& operator=(const ChildProgram&) = delete;
+
+  // Bytes to the program's standard input.
+  void Type(std::string_view bytes);
+  // The exit code (128 + the signal for a program killed by one), or nothing when the program
+  // has not ended within `patience`.
+  std::optional<int> WaitForExit(std::chrono::milliseconds patience);
+
+ private:
+  pid_t pid_ = -1;
+  int pidFd_ = -1;
+  int stdin_ = -1;
+  std::optional<int> exitCode_;
+};
+
+}  // namespace testsupport
