@@ -11,6 +11,7 @@
 #include <set>
 
 #include "door/board_fixture.h"
+#include "door/scripted_modem.h"
 #include "door/start_up.h"
 #include "doorkit/drop_test_support.h"
 #include "doorkit/environment.h"
@@ -46,6 +47,7 @@ struct Scenario {
   int exitCode;            // of the whole run
   std::size_t notices;     // messages posted by the whole run
   bool twitEntry;          // the run adds to TELVER.TWT
+  bool callBack = false;   // the line is a modem that calls the caller back
 };
 
 // The caller's voice number is long distance and the board makes no such callbacks: the door
@@ -55,6 +57,11 @@ const Scenario kLongDistanceRefused{"LongDistanceRefused", "212-555-1234", false
 // A joke number typed by the caller: the door locks the caller out, notes it in the twit list,
 // drops the line and posts the NOTUSED notice.
 const Scenario kJokeNumberLockedOut{"JokeNumberLockedOut", "313-555-1234", true, " 33139111234Y    ", 0, 1, true};
+// The whole verification: the local voice number confirmed, the door hangs up and calls back, the
+// caller answers and gives the password (empty in the board's record), and is upgraded, listed in
+// TELVER.OK and sent two notices. Keys on the first call: as for the local number, then a key
+// after the explanation, yes to the modem question and a key before the hang-up.
+const Scenario kVerifiedByCallBack{"VerifiedByCallBack", "313-555-1234", true, " 1  YxYx", 0, 2, false, true};
 
 void PrintTo(const Scenario& scenario, std::ostream* os) { *os << scenario.name; }
 
@@ -73,6 +80,15 @@ class DiskFaultsTest : public BoardTest, public ::testing::WithParamInterface<Sc
     cfg.UpdateSecurity = true;
     cfg.LdSubDays = 30;
     cfg.TwitSubDays = 5;
+    cfg.ModemInit = "ATZ";
+    cfg.DialPrefix = "ATDT";
+    cfg.PasswordTries = 3;
+    cfg.RedialCount = 2;
+    cfg.CarrierWaitSecs = 30;
+    cfg.RedialDelaySecs = 5;
+    cfg.ValidatedSubDays = 30;
+    cfg.UpdateSecurity = true;
+    WriteList("VERIFIED.MSG", {"Verified", "A caller was verified"});
     OpenBoard();
     std::string dorinfo = dir.Read("DORINFO1.DEF");
     dorinfo.replace(dorinfo.rfind("30\r\n"), 4, "6\r\n");
@@ -112,7 +128,15 @@ class DiskFaultsTest : public BoardTest, public ::testing::WithParamInterface<Sc
   platform::ExitState RunDoor() {
     port.PurgeInput();
     port.SetCarrier(true);
-    port.Type(GetParam().keys);
+    if (GetParam().callBack) {
+      modem = std::make_unique<testsupport::ScriptedModem>(clock);
+      modem->CallerTypes(GetParam().keys);
+      modem->OnDial("CONNECT 2400");
+      modem->CallerTypesOnCallBack("x\r");
+      doorkit::KitDevices().port = modem.get();
+    } else {
+      port.Type(GetParam().keys);
+    }
     return platform::RunToExit(
         [] {
           doorkit::StartKit([] {});
@@ -141,7 +165,7 @@ class DiskFaultsTest : public BoardTest, public ::testing::WithParamInterface<Sc
     ExpectOnlyDoorFieldsChanged(now);
   }
   void ExpectDoorFieldsPlausible(std::uint16_t security, std::uint16_t timeLimit, std::uint16_t timeUsed) const {
-    EXPECT_THAT(security, ::testing::AnyOf(0, caller.security, cfg.LdSecurity));
+    EXPECT_THAT(security, ::testing::AnyOf(0, caller.security, cfg.LdSecurity, cfg.ValidatedSecurity));
     EXPECT_GE(timeLimit, 6);
     EXPECT_LE(timeLimit, 16);
     EXPECT_EQ(timeLimit + timeUsed, 26) << "time given is time not used";
@@ -161,7 +185,8 @@ class DiskFaultsTest : public BoardTest, public ::testing::WithParamInterface<Sc
     ASSERT_EQ(lines->size(), 12u) << text;
     EXPECT_TRUE(text.ends_with("\r\n")) << text;
     for (std::size_t i = 0; i < 10; ++i) EXPECT_EQ((*lines)[i], oldDorinfoLines[i]);
-    EXPECT_THAT((*lines)[10], ::testing::AnyOf("0", std::to_string(caller.security), std::to_string(cfg.LdSecurity)));
+    EXPECT_THAT((*lines)[10], ::testing::AnyOf("0", std::to_string(caller.security), std::to_string(cfg.LdSecurity),
+                                               std::to_string(cfg.ValidatedSecurity)));
     const int minutes = std::stoi((*lines)[11]);
     EXPECT_GE(minutes, 0);
     EXPECT_LE(minutes, 16);
@@ -169,7 +194,7 @@ class DiskFaultsTest : public BoardTest, public ::testing::WithParamInterface<Sc
 
   // The logs and the twit list hold whole lines; the message base reads as a board reads it.
   void ExpectTextFilesWhole() const {
-    for (const char* name : {"ZUZ01.LOG", "TELVER01.ERR", "TELVER.TWT"}) {
+    for (const char* name : {"ZUZ01.LOG", "TELVER01.ERR", "TELVER.TWT", "TELVER.OK"}) {
       if (!dir.Exists(name)) continue;
       const std::string text = dir.Read(name);
       EXPECT_TRUE(text.empty() || text.ends_with("\r\n")) << name << ": " << text;
@@ -209,6 +234,7 @@ class DiskFaultsTest : public BoardTest, public ::testing::WithParamInterface<Sc
   std::vector<std::string> oldDorinfoLines;
   std::string oldConfig;
   std::map<std::string, platform::Bytes> board;
+  std::unique_ptr<testsupport::ScriptedModem> modem;
 };
 
 TEST_P(DiskFaultsTest, AnUnbrokenRunEndsWithTheBoardsLayoutBack) {
@@ -221,6 +247,7 @@ TEST_P(DiskFaultsTest, AnUnbrokenRunEndsWithTheBoardsLayoutBack) {
   ExpectBoardWhole();
   EXPECT_EQ(testsupport::ReadHudsonBase(systemDir).messages.size(), GetParam().notices);
   EXPECT_EQ(dir.Exists("TELVER.TWT"), GetParam().twitEntry);
+  EXPECT_EQ(dir.Exists("TELVER.OK"), GetParam().callBack);
 }
 
 TEST_P(DiskFaultsTest, AKillAtAnyWriteLeavesEveryFileWhole) {
@@ -274,7 +301,7 @@ TEST_P(DiskFaultsTest, AFullDiskAtAnyWriteEndsThroughTheExitPath) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, DiskFaultsTest, ::testing::Values(kLongDistanceRefused, kJokeNumberLockedOut),
+INSTANTIATE_TEST_SUITE_P(Runs, DiskFaultsTest, ::testing::Values(kLongDistanceRefused, kJokeNumberLockedOut, kVerifiedByCallBack),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
