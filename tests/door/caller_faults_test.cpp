@@ -1,6 +1,6 @@
 // Whole runs of the door against a caller's line that misbehaves: line noise and binary garbage
 // at each prompt, everything typed at once faster than the door reads, the carrier lost at each
-// prompt and in the middle of each write. Every run ends through the exit routine with one of the
+// prompt and in the middle of each write, and a modem that answers the callback's commands wrong. Every run ends through the exit routine with one of the
 // door's documented exit codes and leaves a line in its logs; none hangs (the clock is a fake, so
 // a wait that never ends would show as the inactivity end) and none crashes.
 #include <gmock/gmock.h>
@@ -10,8 +10,10 @@
 #include <random>
 
 #include "door/board_fixture.h"
+#include "door/scripted_modem.h"
 #include "door/exit_texts.h"
 #include "door/start_up.h"
+#include "exitconv/password_crc.h"
 #include "doorkit/environment.h"
 #include "doorkit/input.h"
 #include "platform/process.h"
@@ -116,7 +118,7 @@ class CallerFaultsTest : public BoardTest {
   // The end is one the door documents, and the logs tell of it: the activity log of a normal end,
   // the error log of any other.
   static void ExpectDocumentedEnd(const RunEnd& end) {
-    EXPECT_THAT(end.code, AnyOf(Eq(0), Eq(1), Eq(2), Eq(3), Eq(10)));
+    EXPECT_THAT(end.code, AnyOf(Eq(0), Eq(1), Eq(2), Eq(3), Eq(10), Eq(17)));
     if (end.code == 0) {
       EXPECT_THAT(end.activityLog, HasSubstr(" TELVER Node 01 "));
     } else {
@@ -207,6 +209,69 @@ TEST_F(CallerFaultsTest, CarrierLostDuringAnyWriteEndsWithCarrierLost) {
     if (end.code == 1) ++lost;
   }
   EXPECT_GT(lost, writes / 2);
+}
+
+// The modem answering garbage, nothing or ERROR to each command of the callback in turn, and to
+// the dial: the run ends with a documented code (10 when no call back connects, 17 when the modem
+// never says OK) and its log line, never with a hang.
+class ModemFaultsTest : public CallerFaultsTest {
+ protected:
+  ModemFaultsTest() {
+    caller.voicePhone = "313-555-1234";
+    cfg.MakeLongDistance = true;
+    cfg.ModemInit = "ATZ";
+    cfg.DialPrefix = "ATDT";
+    cfg.PasswordTries = 3;
+    cfg.RedialCount = 1;
+    cfg.CarrierWaitSecs = 30;
+    cfg.RedialDelaySecs = 5;
+    OpenBoard();
+    exitconv::ExitInfoRec rec = ExitInfoOnDisk();
+    rec.Set(exitconv::ExitInfoRec::kPasswordCrc, exitconv::PasswordCrc("SECRET"));
+    originalExitInfo = std::string(rec.Bytes().begin(), rec.Bytes().end());
+    originalDorinfo = dir.Read("DORINFO1.DEF");
+  }
+
+  RunEnd RunWithModem(const std::function<void(testsupport::ScriptedModem&)>& misbehave) {
+    testsupport::ScriptedModem modem(clock);
+    modem.CallerTypes(" 1  YxYx");
+    misbehave(modem);
+    modem.CallerTypesOnCallBack("xsecret\r");
+    doorkit::KitDevices().port = &modem;
+    RunEnd end = RunDoor("");
+    doorkit::KitDevices().port = &line;
+    return end;
+  }
+};
+
+TEST_F(ModemFaultsTest, GarbageNothingOrErrorAtEachStepEndsAsDocumented) {
+  EXPECT_EQ(RunWithModem([](testsupport::ScriptedModem& m) { m.OnDial("CONNECT 2400"); }).code, 0);
+  const std::vector<std::string> answers{"ERROR", "", "\x01\xff~~ NO CARRIER? \x1b[2J"};
+  for (const std::string command : {"ATZ", "ATH0", "ATH1", "ATH\r"}) {
+    for (const std::string& answer : answers) {
+      SCOPED_TRACE("the modem answers \"" + answer + "\" to " + command);
+      const RunEnd end = RunWithModem([&](testsupport::ScriptedModem& m) {
+        m.ReplyTo(command, answer);
+        m.OnDial("CONNECT 2400");
+      });
+      EXPECT_THAT(end.code, AnyOf(Eq(0), Eq(10), Eq(17)));
+      if (end.code == 17) {
+        EXPECT_THAT(end.activityLog, HasSubstr("Modem Problem!"));
+      }
+      ExpectDocumentedEnd(end);
+    }
+  }
+  for (const std::string dialed : {"ERROR", "BUSY", "\x01\xffgarbage", "NO DIAL TONE"}) {
+    SCOPED_TRACE("the dial gives " + dialed);
+    const RunEnd end = RunWithModem([&](testsupport::ScriptedModem& m) {
+      m.OnDial(dialed);
+      m.OnDial(dialed);
+    });
+    EXPECT_THAT(end.code, AnyOf(Eq(0), Eq(10)));
+    ExpectDocumentedEnd(end);
+  }
+  SCOPED_TRACE("the dials ring unanswered");
+  ExpectDocumentedEnd(RunWithModem([](testsupport::ScriptedModem&) {}));
 }
 
 }  // namespace
