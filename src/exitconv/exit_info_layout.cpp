@@ -215,8 +215,10 @@ std::optional<unsigned> TwoDigitNumber(std::string_view text, std::size_t at) {
 // The date of text MM-DD-YY packed into the high word of saved, whose time of day stays. A text
 // whose parts are not numbers, or that a packed date cannot hold, leaves saved as it is. The
 // year is 1900 plus its two digits; years before 1980, which a packed date cannot hold, are
-// taken as 2000 plus the two digits.
+// taken as 2000 plus the two digits. The text of the saved date itself leaves saved whole: two
+// digits cannot tell 2085 from 1985, and a date the door did not change must not move.
 std::uint32_t TextToPackedDate(std::string_view text, std::uint32_t saved) {
+  if (text == PackedDateToText(saved)) return saved;
   const auto month = TwoDigitNumber(text, 0);
   const auto day = TwoDigitNumber(text, 3);
   const auto twoDigitYear = TwoDigitNumber(text, 6);

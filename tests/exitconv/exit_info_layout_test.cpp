@@ -318,6 +318,17 @@ TEST(ExitInfoLayout, QuickBbs275BirthDateIsPackedDosDate) {
   }
 }
 
+TEST(ExitInfoLayout, QuickBbs275BirthDateTheDoorLeftAloneKeepsItsCentury) {
+  // Years 2080..2107 read as two digits that would go back as 1980..2007.
+  for (const unsigned year : {2085u, 2107u, 1985u}) {
+    platform::Bytes old = Garbage(644);
+    const std::uint32_t packed = (((year - 1980) << 9 | 6u << 5 | 30u) << 16) | 0x1234;
+    PutNumber(old, 395, 4, packed);
+    const ExitInfoRec rec = ConvertToExitInfo(ExitInfoLayout::kQuickBbs275, old);
+    EXPECT_EQ(GetNumber(ConvertFromExitInfo(ExitInfoLayout::kQuickBbs275, old, rec), 395, 4), packed) << year;
+  }
+}
+
 TEST(ExitInfoLayout, MenuStackAndCombinedAreasMoveOnlyWhatTheOlderLayoutHolds) {
   platform::Bytes old = Garbage(1493);
   ExitInfoRec rec = ConvertToExitInfo(ExitInfoLayout::kRemoteAccess110, old);

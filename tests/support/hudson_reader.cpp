@@ -1,7 +1,9 @@
 #include "support/hudson_reader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <set>
+#include <utility>
 
 namespace testsupport {
 namespace {
@@ -21,8 +23,10 @@ int Word(const std::string& bytes, std::size_t at) {
 
 int Byte(const std::string& bytes, std::size_t at) { return static_cast<unsigned char>(bytes[at]); }
 
-std::string Counted(const std::string& bytes, std::size_t at) {
-  return bytes.substr(at + 1, static_cast<unsigned char>(bytes[at]));
+// A counted string of at most max characters; a length byte beyond max is left for the caller
+// to report and never reads into the next field.
+std::string Counted(const std::string& bytes, std::size_t at, std::size_t max) {
+  return bytes.substr(at + 1, std::min<std::size_t>(static_cast<unsigned char>(bytes[at]), max));
 }
 
 void PutWord(std::string& bytes, std::size_t at, int value) {
@@ -73,19 +77,22 @@ HudsonBase ReadHudsonBase(const std::string& dir) {
     m.numBlocks = Word(hdr, at + 10);
     m.attribute = Byte(hdr, at + 24);
     m.board = Byte(hdr, at + 26);
-    m.postTime = Counted(hdr, at + 27);
-    m.postDate = Counted(hdr, at + 33);
-    m.to = Counted(hdr, at + 42);
-    m.from = Counted(hdr, at + 78);
-    m.subject = Counted(hdr, at + 114);
+    m.postTime = Counted(hdr, at + 27, 5);
+    m.postDate = Counted(hdr, at + 33, 8);
+    m.to = Counted(hdr, at + 42, 35);
+    m.from = Counted(hdr, at + 78, 35);
+    m.subject = Counted(hdr, at + 114, 72);
     const std::string label = "message " + std::to_string(m.number);
+    for (const auto& [offset, max] : {std::pair{27, 5}, {33, 8}, {42, 35}, {78, 35}, {114, 72}})
+      if (Byte(hdr, at + offset) > max) problem(label + ": header string at " + std::to_string(offset) + " longer than its field");
 
     if (!numbers.insert(m.number).second) problem(label + " appears twice");
     if (i * 3 + 3 <= idx.size()) {
       if (Word(idx, i * 3) != m.number) problem(label + ": index holds " + std::to_string(Word(idx, i * 3)));
       if (Byte(idx, i * 3 + 2) != m.board) problem(label + ": index board differs");
     }
-    if (i * 36 + 36 <= toIdx.size() && Counted(toIdx, i * 36) != m.to) problem(label + ": addressee index differs");
+    if (i * 36 + 36 <= toIdx.size() && (Byte(toIdx, i * 36) > 35 || Counted(toIdx, i * 36, 35) != m.to))
+      problem(label + ": addressee index differs");
 
     for (int b = m.startBlock; b < m.startBlock + m.numBlocks; ++b) {
       if (b >= base.textBlocks) {
