@@ -1,6 +1,6 @@
-// Measures the processor time of a door that waits for a key until the inactivity limit ends the
-// call: a remote caller on a pseudo-terminal who sends nothing, a local keyboard with nothing
-// typed, the real clock. Prints the wall time, the processor time and their ratio.
+// Measures the processor time of a door that waits 60 seconds for a key: a remote caller on a
+// pseudo-terminal who sends nothing, a local keyboard on which the sysop presses a key after 60
+// seconds, the real clock. Prints the processor time as a share of one core.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -8,6 +8,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <thread>
+
+#include "bench_support.h"
 
 #include "doorkit/devices.h"
 #include "doorkit/fossil.h"
@@ -47,9 +50,14 @@ int main() {
   session.TimeLeft = 60;
   if (!doorkit::FossilInstalled()) return 1;
 
+  constexpr auto kWait = std::chrono::seconds(60);
+  std::thread sysop([&] {
+    std::this_thread::sleep_for(kWait);
+    (void)!::write(keys[1], "x", 1);
+  });
   const auto start = std::chrono::steady_clock::now();
   const double processorAtStart = ProcessorSeconds();
-  int code = 0;
+  int code = -1;
   try {
     doorkit::GetKey();
   } catch (const platform::ProgramEnd& end) {
@@ -57,7 +65,9 @@ int main() {
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double processor = ProcessorSeconds() - processorAtStart;
-  std::printf("exit code %d after %.1f s of waiting; processor time %.3f s = %.4f%% of one core\n", code, wall,
-              processor, 100.0 * processor / wall);
+  sysop.join();
+  if (code != -1) return 1;  // the wait ended the call instead of returning the key
+  bench::Row("Idle CPU of a door waiting 60 s for a key",
+             bench::Format("%.4f %% of one core (%.3f s in %.0f s)", 100.0 * processor / wall, processor, wall));
   return 0;
 }

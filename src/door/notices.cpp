@@ -133,6 +133,19 @@ void FillHeader(std::string_view subject, std::string_view to, std::string_view 
   header.Set(MsgHdrRecord::kSubject, subject);
 }
 
+// Another node holds the message base for the moment its own posting takes: the notice waits for
+// it, as the list files wait for theirs, instead of being lost. A lock held past the patience
+// gives the refusal, which is logged.
+std::int16_t PostWaitingForTheBase(std::int16_t last) {
+  platform::Clock& clock = doorkit::KitClock();
+  const std::int64_t giveUpAt = clock.SteadyMs() + kLockPatienceMs;
+  std::int16_t result;
+  while ((result = doorkit::PostMsg(last, Door().Config.UsersBbsPath)) == doorkit::post::kLockRefused &&
+         clock.SteadyMs() < giveUpAt)
+    clock.Sleep(kLockRetryPauseMs);
+  return result;
+}
+
 }  // namespace
 
 void PostNotice(std::string_view fileName, std::string_view extraText) {
@@ -149,7 +162,7 @@ void PostNotice(std::string_view fileName, std::string_view extraText) {
   const std::int16_t last = FillMessageLines(*fileLines, extraText, macros);
   FillHeader(fileLines->empty() ? std::string() : fileLines->front(), to, from);
 
-  const std::int16_t result = doorkit::PostMsg(last, Door().Config.UsersBbsPath);
+  const std::int16_t result = PostWaitingForTheBase(last);
   if (result == doorkit::post::kPosted) {
     const int msgNum = doorkit::MsgHeader().Get(MsgHdrRecord::kMsgNum);
     WriteLog(std::string(fileName) + " Posted To " + to + " (Msg #" + std::to_string(msgNum) + ")");

@@ -64,6 +64,15 @@ class AppendedFile {
 
   std::int64_t Records() const { return oldSize_ / recordSize_; }
   void Append(ByteSpan records) { file_.WriteAt(Records() * recordSize_, records); }
+  void ReadRecord(std::int64_t record, std::span<std::uint8_t> out) const {
+    file_.ReadExact(record * recordSize_, out);
+  }
+  // Cuts the file back to its first `records` records.
+  void KeepRecords(std::int64_t records) {
+    if (records >= Records()) return;
+    oldSize_ = records * recordSize_;
+    file_.Truncate(oldSize_);
+  }
   // Best effort, since it runs while an earlier failure is on its way to the exit path.
   void CutBack() noexcept {
     try {
@@ -124,6 +133,25 @@ struct OpenBase {
   void CutBack() noexcept {
     for (AppendedFile* file : {&idx, &hdr, &txt, &toIdx}) file->CutBack();
   }
+
+  // A posting that was stopped between its appends (its process killed, the machine down) leaves
+  // one record more in some of the three per-message files, or in all three a message that the
+  // counters never took: its number is one above HighMsg. Either remains would put the next
+  // message out of line across the files, so they are cut off first. Only those remains are cut:
+  // a base out of line by more than one posting was damaged otherwise and is left as it is.
+  void DropUnfinishedPosting(std::uint16_t highMsg) {
+    const std::int64_t fewest = std::min({idx.Records(), hdr.Records(), toIdx.Records()});
+    const std::int64_t most = std::max({idx.Records(), hdr.Records(), toIdx.Records()});
+    if (most - fewest > 1) return;
+    std::int64_t messages = fewest;
+    if (messages > 0 && most == fewest) {
+      MsgIdxRecord last(0, 0);
+      idx.ReadRecord(messages - 1, last.Bytes());
+      if (last.Get(MsgIdxRecord::kMsgNum) == highMsg + 1) --messages;
+    }
+    for (AppendedFile* file : {&idx, &hdr, &toIdx}) file->KeepRecords(messages);
+  }
+
   void Close() {
     for (AppendedFile* file : {&idx, &hdr, &txt, &toIdx}) file->Close();
   }
@@ -149,6 +177,7 @@ std::int16_t WriteMessage(DosFile& infoFile, OpenBase& base, std::int16_t last) 
   DebugLog("Reading Msginfo.bbs");
   MsgInfoRecord oldInfo;
   infoFile.ReadExact(0, oldInfo.Bytes());
+  base.DropUnfinishedPosting(oldInfo.Get(MsgInfoRecord::kHighMsg));
   const std::uint8_t board = header.Get(MsgHdrRecord::kBoard);
   const std::optional<MsgInfoRecord> newInfo = CountedOneMore(oldInfo, board);
   if (!newInfo) {

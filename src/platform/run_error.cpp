@@ -39,6 +39,11 @@ int DosErrorFromErrno(int err, bool writing) {
     case ENOMEM: return rte::kHeapOverflow;
     case ENXIO:
     case ENODEV: return rte::kDriveNotReady;
+    // A full disk or quota is a write fault even where the call was an open: only a file that is
+    // created or grows can meet it.
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return rte::kDiskWrite;
     default: return writing ? rte::kDiskWrite : rte::kReadPastEof;
   }
 }

@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/run_error.h"
 #include "platform/syscalls.h"
+#include "support/scoped_env.h"
 
 namespace testsupport {
 
@@ -58,21 +59,6 @@ inline bool InOrder(const std::vector<std::string>& actual, const std::vector<st
     if (next < expected.size() && line == expected[next]) ++next;
   return next == expected.size();
 }
-
-// Makes dir the working directory for the lifetime of the object (the door's drop files are in
-// its working directory); the old one comes back at the end.
-class ScopedCurrentDir {
- public:
-  explicit ScopedCurrentDir(const std::string& dir) : saved_(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir);
-  }
-  ~ScopedCurrentDir() { std::filesystem::current_path(saved_); }
-  ScopedCurrentDir(const ScopedCurrentDir&) = delete;
-  ScopedCurrentDir& operator=(const ScopedCurrentDir&) = delete;
-
- private:
-  std::filesystem::path saved_;
-};
 
 // Counts the system calls that change the disk; at the n-th one the chosen fault happens. The
 // debug log's own writes are not counted, so the numbers are the same with and without it.

@@ -386,7 +386,8 @@ TEST_F(PostMsgTest, CostDoesNotGrowWithTheBase) {
     platform::ScopedSyscalls seam(counting);
     ASSERT_EQ(Post(0), post::kPosted);
   }
-  EXPECT_EQ(IoCounter::bytesRead, 406u);
+  // The counters, and the last index entry to find a posting that did not finish.
+  EXPECT_EQ(IoCounter::bytesRead, 406u + 3u);
   EXPECT_EQ(IoCounter::bytesWritten, 256u + 187u + 3u + 36u + 406u);
 }
 

@@ -174,6 +174,8 @@ TEST(DosErrors, ErrnoMapsToTheRunTimeNumbers) {
   const Case cases[] = {
       {ENOENT, false, 2}, {ENOTDIR, false, 3}, {EMFILE, false, 4}, {EACCES, false, 5}, {EPERM, true, 5},
       {EBADF, false, 6},  {EIO, false, 100},   {EIO, true, 101},   {ENOSPC, true, 101}, {EROFS, true, 150},
+      // A log that cannot be opened for appending on a full disk is a write fault, not a read.
+      {ENOSPC, false, 101}, {EDQUOT, false, 101}, {EFBIG, false, 101},
   };
   for (const Case& c : cases) EXPECT_EQ(DosErrorFromErrno(c.err, c.writing), c.code) << c.err;
 }
