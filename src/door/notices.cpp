@@ -46,17 +46,25 @@ struct MacroValues {
   std::string firstCallDate;
 };
 
+// A caller's value as one piece of a message line: a CR or LF in it (the caller typed it at
+// registration) would end the line early and split the message, so it becomes a blank.
+std::string OnOneLine(std::string value) {
+  for (char& c : value)
+    if (c == '\r' || c == '\n') c = ' ';
+  return value;
+}
+
 MacroValues MacrosFor(const exitconv::ExitInfoRec& exitInfo) {
   using exitconv::ExitInfoRec;
   const doorkit::DoorSession& s = Session();
   return MacroValues{
-      .callerName = s.CallerName,
-      .location = exitInfo.Get(ExitInfoRec::kUserLocation),
-      .dataPhone = exitInfo.Get(ExitInfoRec::kDataPhone),
-      .voicePhone = exitInfo.Get(ExitInfoRec::kVoicePhone),
+      .callerName = OnOneLine(s.CallerName),
+      .location = OnOneLine(exitInfo.Get(ExitInfoRec::kUserLocation)),
+      .dataPhone = OnOneLine(exitInfo.Get(ExitInfoRec::kDataPhone)),
+      .voicePhone = OnOneLine(exitInfo.Get(ExitInfoRec::kVoicePhone)),
       .security = std::to_string(s.CallerSecurity),
-      .subDate = exitInfo.Get(ExitInfoRec::kSubDate),
-      .firstCallDate = exitInfo.Get(ExitInfoRec::kFirstCallDate),
+      .subDate = OnOneLine(exitInfo.Get(ExitInfoRec::kSubDate)),
+      .firstCallDate = OnOneLine(exitInfo.Get(ExitInfoRec::kFirstCallDate)),
   };
 }
 

@@ -168,6 +168,15 @@ TEST_F(NoticeTest, ReplacedTextIsNotScannedAgain) {
   EXPECT_EQ(b.messages[0].text, std::string(kPid) + "From \x06" "B\x06" "A\r");
 }
 
+TEST_F(NoticeTest, ACallersValueWithALineEndStaysOnItsLine) {
+  WriteExitInfo("Spring\rfield\n");
+  dir.Write("VERIFIED.MSG", "Subject\r\nFrom \x06" "B, calling\r\n");
+  PostNotice("VERIFIED.MSG", "");
+  const HudsonBase b = Base();
+  ASSERT_EQ(b.messages.size(), 1u);
+  EXPECT_EQ(b.messages[0].text, std::string(kPid) + "From Spring field , calling\r");
+}
+
 struct BodyCase {
   const char* name;
   std::string file;

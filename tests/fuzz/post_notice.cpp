@@ -86,12 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::vector<std::string> fileLines = fuzzsupport::DosTextLines(fuzzsupport::AsText(notice));
   Require(message.subject == (fileLines.empty() ? "" : fileLines.front().substr(0, 72)), "the first line is the subject");
-  // A value holding a CR breaks its line in two within the line's 80 characters: the message
-  // keeps its size, but its lines no longer match the notice's one for one.
-  if (AnyValueHolds(kit.session, rec, '\r')) {
-    Require(message.text.ends_with('\r'), "the message ends its last line");
-    return 0;
-  }
   const std::vector<std::string> lines = MessageLines(message.text);
   Require(!lines.empty() && lines.size() - 1 <= kLinesMax, "at most 100 lines behind the identification");
   for (std::size_t i = 1; i < lines.size(); ++i) Require(lines[i].size() <= kLineMax, "a message line keeps to 80 characters");
