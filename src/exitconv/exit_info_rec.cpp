@@ -1,9 +1,5 @@
 #include "exitconv/exit_info_rec.h"
 
-#include <algorithm>
-
-#include "platform/run_error.h"
-
 namespace exitconv {
 namespace {
 
@@ -69,9 +65,8 @@ static_assert(R::EmsiString(R::kEmsiStringCount).offset + 41 == R::kHoldBytes.of
 }  // namespace
 
 ExitInfoRec ExitInfoRec::FromBytes(platform::ByteSpan bytes) {
-  if (bytes.size() < kSize) platform::RaiseRunTimeError(platform::rte::kReadPastEof, "EXITINFO record too short");
   ExitInfoRec rec;
-  std::copy_n(bytes.begin(), kSize, rec.bytes_.begin());
+  rec.Load(bytes, "EXITINFO");
   return rec;
 }
 

@@ -53,21 +53,15 @@
 #include <string_view>
 
 #include "exitconv/byte_record.h"
+#include "exitconv/fixed_record.h"
 #include "platform/files.h"
 
 namespace exitconv {
 
 inline constexpr std::size_t kExitInfoSize = 2363;
 
-class ExitInfoRec {
+class ExitInfoRec : public FixedRecord<kExitInfoSize> {
  public:
-  using U8 = NumberField<std::uint8_t>;
-  using U16 = NumberField<std::uint16_t>;
-  using U32 = NumberField<std::uint32_t>;
-  using I16 = NumberField<std::int16_t>;
-  using I32 = NumberField<std::int32_t>;
-
-  static constexpr std::size_t kSize = kExitInfoSize;
 
   static constexpr U16 kBaudRate{0};
   static constexpr BlockField kSystemInfo{2, 168};
@@ -157,23 +151,6 @@ class ExitInfoRec {
   ExitInfoRec() = default;
   // The record from the first kSize bytes of bytes (which must hold at least that many).
   static ExitInfoRec FromBytes(platform::ByteSpan bytes);
-
-  std::span<const std::uint8_t, kSize> Bytes() const { return bytes_; }
-
-  template <typename T>
-  T Get(NumberField<T> field) const { return ByteReader(bytes_).Get(field); }
-  std::string Get(StringField field) const { return ByteReader(bytes_).Get(field); }
-  platform::ByteSpan Get(BlockField field) const { return ByteReader(bytes_).Get(field); }
-
-  template <typename T>
-  void Set(NumberField<T> field, std::type_identity_t<T> value) { ByteWriter(bytes_).Set(field, value); }
-  void Set(StringField field, std::string_view value) { ByteWriter(bytes_).Set(field, value); }
-  void Set(BlockField field, platform::ByteSpan value) { ByteWriter(bytes_).Set(field, value); }
-
-  friend bool operator==(const ExitInfoRec&, const ExitInfoRec&) = default;
-
- private:
-  std::array<std::uint8_t, kSize> bytes_{};
 };
 
 }  // namespace exitconv
