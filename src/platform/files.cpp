@@ -19,6 +19,8 @@
 namespace platform {
 namespace {
 
+constexpr std::uint8_t kCtrlZ = 0x1A;
+
 bool EqualNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
@@ -57,27 +59,42 @@ std::string Join(const std::string& dir, std::string_view name) {
 
 }  // namespace
 
-ResolvedName ResolveName(std::string_view dosPath) {
-  ResolvedName out;
-  std::string path(dosPath);
-  std::replace(path.begin(), path.end(), '\\', '/');
+namespace {
 
-  std::string base;
-  if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
-    const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
-    const std::string variable = std::string("ZQ_DRIVE_") + drive;
-    const char* mapped = std::getenv(variable.c_str());
-    if (mapped == nullptr || *mapped == '\0') {
-      out.path = path;
-      out.error = rte::kPathNotFound;
-      return out;
-    }
-    base = mapped;
-    path = path.substr(2);
-    if (!path.empty() && path.front() != '/') path.insert(path.begin(), '/');
-    path = base + path;
+// The components of a path joined as the walk joins them, empty ones left out, nothing looked up.
+std::string JoinedAsSpelled(const std::string& path) {
+  std::string joined = path.starts_with('/') ? "/" : "";
+  std::size_t pos = joined.size();
+  while (pos < path.size()) {
+    std::size_t next = path.find('/', pos);
+    if (next == std::string::npos) next = path.size();
+    if (next > pos) joined = Join(joined, std::string_view(path).substr(pos, next - pos));
+    pos = next + 1;
   }
+  return joined;
+}
 
+// Most names are spelled as they are on disk: one look at the whole path, or at its directory and
+// then one search of that directory, gives what the walk through every component would, with a
+// number of look-ups that does not grow with the depth of the path. Nothing when the walk is needed.
+std::optional<ResolvedName> ResolveAsSpelled(const std::string& path) {
+  const std::string joined = JoinedAsSpelled(path);
+  if (joined.empty()) return std::nullopt;
+  if (Exists(joined)) return ResolvedName{joined, true, 0};
+  const std::size_t slash = joined.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : joined.substr(0, std::max<std::size_t>(slash, 1));
+  const std::string_view last = std::string_view(joined).substr(slash == std::string::npos ? 0 : slash + 1);
+  if (last == "." || last == ".." || (!dir.empty() && !Exists(dir))) return std::nullopt;
+  const std::optional<std::string> match = FindNoCase(dir, last);
+  if (!match) return ResolvedName{joined, false, 0};
+  const std::string found = Join(dir, *match);
+  return ResolvedName{found, Exists(found), 0};
+}
+
+// Component by component: each matches an existing entry, as spelled or else without regard to
+// case; a directory on the way that does not exist is error 3.
+ResolvedName WalkNoCase(const std::string& path) {
+  ResolvedName out;
   std::string resolved = path.starts_with('/') ? "/" : "";
   std::size_t pos = resolved.size();
   while (pos <= path.size()) {
@@ -109,6 +126,25 @@ ResolvedName ResolveName(std::string_view dosPath) {
   out.path = resolved;
   out.exists = Exists(resolved);
   return out;
+}
+
+}  // namespace
+
+ResolvedName ResolveName(std::string_view dosPath) {
+  std::string path(dosPath);
+  std::replace(path.begin(), path.end(), '\\', '/');
+
+  if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
+    const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+    const std::string variable = std::string("ZQ_DRIVE_") + drive;
+    const char* mapped = std::getenv(variable.c_str());
+    if (mapped == nullptr || *mapped == '\0') return ResolvedName{path, false, rte::kPathNotFound};
+    std::string rest = path.substr(2);
+    if (!rest.empty() && rest.front() != '/') rest.insert(rest.begin(), '/');
+    path = mapped + rest;
+  }
+  if (std::optional<ResolvedName> quick = ResolveAsSpelled(path)) return std::move(*quick);
+  return WalkNoCase(path);
 }
 
 bool PathExists(std::string_view dosPath) { return ResolveName(dosPath).exists; }
@@ -384,41 +420,72 @@ bool TextLineReader::Fill() {
   if (ended_) return false;
   constexpr std::size_t kBlock = 64 * 1024;
   buffer_.resize(kBlock);
-  const std::size_t n = file_.ReadSome(offset_, buffer_);
-  buffer_.resize(n);
+  std::size_t n = file_.ReadSome(offset_, buffer_);
   offset_ += static_cast<std::int64_t>(n);
-  pos_ = 0;
+  if (const void* eof = std::memchr(buffer_.data(), kCtrlZ, n)) {
+    n = static_cast<std::size_t>(static_cast<const std::uint8_t*>(eof) - buffer_.data());
+    ended_ = true;
+  }
   if (n == 0) ended_ = true;
+  buffer_.resize(n);
+  pos_ = 0;
+  nextCr_ = nextLf_ = kUnknown;
   return n != 0;
 }
 
-int TextLineReader::Peek() {
-  if (pos_ >= buffer_.size() && !Fill()) return -1;
-  const int c = buffer_[pos_];
-  if (c == 0x1A) {
-    ended_ = true;
-    buffer_.clear();
-    pos_ = 0;
-    return -1;
+std::size_t TextLineReader::LineEnd() {
+  auto next = [this](std::size_t& cached, std::uint8_t byte) {
+    if (cached == kUnknown || cached < pos_) {
+      const void* hit = std::memchr(buffer_.data() + pos_, byte, buffer_.size() - pos_);
+      cached = hit ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - buffer_.data()) : buffer_.size();
+    }
+    return cached;
+  };
+  return std::min(next(nextCr_, '\r'), next(nextLf_, '\n'));
+}
+
+void TextLineReader::Keep(std::string_view piece, std::size_t maxLength) {
+  const std::size_t room = maxLength - std::min(maxLength, carried_.size());
+  carried_.append(piece.substr(0, room));
+}
+
+bool TextLineReader::Next(std::string_view& line, std::size_t maxLength) {
+  if (!HasByte()) return false;
+  if (std::exchange(afterCr_, false) && buffer_[pos_] == '\n') {
+    ++pos_;
+    if (!HasByte()) return false;
   }
-  return c;
+  bool runsOn = false;
+  carried_.clear();
+  for (;;) {
+    const std::size_t end = LineEnd();
+    const std::string_view piece(reinterpret_cast<const char*>(buffer_.data()) + pos_, end - pos_);
+    if (end < buffer_.size()) {
+      afterCr_ = buffer_[end] == '\r';
+      pos_ = end + 1;
+      if (!runsOn) {
+        line = piece.substr(0, maxLength);
+        return true;
+      }
+      Keep(piece, maxLength);
+      line = carried_;
+      return true;
+    }
+    // The block ends inside the line: keep its start and read on.
+    Keep(piece, maxLength);
+    runsOn = true;
+    pos_ = end;
+    if (!Fill()) {
+      line = carried_;
+      return true;
+    }
+  }
 }
 
 bool TextLineReader::Next(std::string& line, std::size_t maxLength) {
-  line.clear();
-  int c = Peek();
-  if (c < 0) return false;
-  while (c >= 0 && c != '\r' && c != '\n') {
-    if (line.size() < maxLength) line.push_back(static_cast<char>(c));
-    ++pos_;
-    c = Peek();
-  }
-  if (c == '\r') {
-    ++pos_;
-    if (Peek() == '\n') ++pos_;
-  } else if (c == '\n') {
-    ++pos_;
-  }
+  std::string_view view;
+  if (!Next(view, maxLength)) return false;
+  line.assign(view);
   return true;
 }
 

@@ -105,17 +105,28 @@ class TextLineReader {
  public:
   explicit TextLineReader(const DosFile& file);
   // The next line, cut to maxLength characters (the rest of a longer line is skipped); false when
-  // no line is left.
+  // no line is left. The view is of the reader's block and holds until the next call.
+  bool Next(std::string_view& line, std::size_t maxLength = SIZE_MAX);
   bool Next(std::string& line, std::size_t maxLength = SIZE_MAX);
 
  private:
   bool Fill();
-  int Peek();
+  bool HasByte() { return pos_ < buffer_.size() || Fill(); }
+  // Where the line at pos_ ends in the block: its CR or LF, or the end of the block.
+  std::size_t LineEnd();
+  void Keep(std::string_view piece, std::size_t maxLength);
+
+  static constexpr std::size_t kUnknown = SIZE_MAX;
   const DosFile& file_;
   std::int64_t offset_ = 0;
-  Bytes buffer_;
+  Bytes buffer_;  // the block read last, cut at a ^Z
   std::size_t pos_ = 0;
-  bool ended_ = false;
+  // The next CR and LF at or after where they were last looked for (the block's size for none).
+  std::size_t nextCr_ = kUnknown;
+  std::size_t nextLf_ = kUnknown;
+  bool afterCr_ = false;  // the last line ended at a CR, so an LF next belongs to it
+  bool ended_ = false;    // no block follows: the end of the file or a ^Z was reached
+  std::string carried_;   // a line that runs on from one block into the next
 };
 
 // All lines of a text file, each cut to maxLength; nothing when the file cannot be opened.

@@ -8,8 +8,20 @@
 
 namespace platform {
 
-void StdoutConsole::Write(std::string_view bytes) {
-  ModelConsole::Write(bytes);
+void ModelConsole::Write(std::string_view bytes) {
+  driver_.Feed(bytes);
+  Emit(bytes);
+}
+
+void ModelConsole::WriteEach(std::string_view bytes, const std::function<void()>& afterEach) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    driver_.Feed(bytes.substr(i, 1));
+    afterEach();
+  }
+  Emit(bytes);
+}
+
+void StdoutConsole::Emit(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
@@ -23,11 +35,6 @@ TerminalConsole::TerminalConsole() : renderer_(std::make_unique<CursesRenderer>(
 }
 
 TerminalConsole::~TerminalConsole() = default;
-
-void TerminalConsole::Write(std::string_view bytes) {
-  ModelConsole::Write(bytes);
-  Present();
-}
 
 void TerminalConsole::Present() { renderer_->Draw(Screen()); }
 

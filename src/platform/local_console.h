@@ -3,6 +3,7 @@
 // would have received: text, CR LF, BS, BEL and colour sequences) rendered into an 80x25 text
 // screen model, which direct writes (the status line, clears, scrolls) also reach. The model is
 // the only way anything reaches the sysop's terminal.
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -24,6 +25,9 @@ class LocalConsole {
  public:
   virtual ~LocalConsole() = default;
   virtual void Write(std::string_view bytes) = 0;
+  // Writes the bytes one at a time into the screen, calling afterEach after every one (the status
+  // line keeps the cursor off its rows this way), and passes them on as one write.
+  virtual void WriteEach(std::string_view bytes, const std::function<void()>& afterEach) = 0;
   // The screen model, for writes at a position that bypass the byte stream.
   virtual TextScreen& Screen() = 0;
   // Shows what changed on the sysop's terminal (nothing when there is no terminal).
@@ -31,17 +35,21 @@ class LocalConsole {
   virtual ConsoleInfo Info() const { return {}; }
 };
 
-// A console that keeps only the model: the byte stream is interpreted into the screen.
+// A console that keeps only the model: the byte stream is interpreted into the screen, and then
+// passed on whole to what the console shows it on (Emit).
 class ModelConsole : public LocalConsole {
  public:
   ModelConsole() = default;
   ModelConsole(const ModelConsole&) = delete;
   ModelConsole& operator=(const ModelConsole&) = delete;
-  void Write(std::string_view bytes) override { driver_.Feed(bytes); }
+  void Write(std::string_view bytes) final;
+  void WriteEach(std::string_view bytes, const std::function<void()>& afterEach) final;
   TextScreen& Screen() override { return screen_; }
 
  protected:
   AnsiInterpreter& Driver() { return driver_; }
+  // The bytes of one write, after the model has taken them.
+  virtual void Emit(std::string_view) {}
 
  private:
   TextScreen screen_;
@@ -51,8 +59,8 @@ class ModelConsole : public LocalConsole {
 // The headless console: the model is kept, and the local byte stream goes to standard output
 // unchanged, as DOS output redirected to a file would.
 class StdoutConsole final : public ModelConsole {
- public:
-  void Write(std::string_view bytes) override;
+ protected:
+  void Emit(std::string_view bytes) override;
 };
 
 // The model drawn on the terminal of standard output.
@@ -60,10 +68,12 @@ class TerminalConsole final : public ModelConsole {
  public:
   TerminalConsole();
   ~TerminalConsole() override;
-  void Write(std::string_view bytes) override;
   void Present() override;
   ConsoleInfo Info() const override;
   CursesRenderer& Renderer() { return *renderer_; }
+
+ protected:
+  void Emit(std::string_view) override { Present(); }
 
  private:
   std::unique_ptr<CursesRenderer> renderer_;
