@@ -36,6 +36,7 @@ std::optional<platform::DosFile> OpenNumberList(std::string_view name) {
 
 std::optional<std::string> FirstListedOf(const platform::DosFile& list, std::span<const std::string> numbers) {
   platform::TextLineReader reader(list);
+  reader.SkipLinesWithout(numbers);  // a line equal to a number holds it
   std::string_view line;
   while (reader.Next(line, kListLineMax))
     if (std::find(numbers.begin(), numbers.end(), line) != numbers.end()) return std::string(line);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cctype>
 #include <cstdlib>
@@ -429,19 +430,38 @@ bool TextLineReader::Fill() {
   if (n == 0) ended_ = true;
   buffer_.resize(n);
   pos_ = 0;
-  nextCr_ = nextLf_ = kUnknown;
+  freshBlock_ = true;
   return n != 0;
 }
 
-std::size_t TextLineReader::LineEnd() {
-  auto next = [this](std::size_t& cached, std::uint8_t byte) {
-    if (cached == kUnknown || cached < pos_) {
-      const void* hit = std::memchr(buffer_.data() + pos_, byte, buffer_.size() - pos_);
-      cached = hit ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - buffer_.data()) : buffer_.size();
+namespace {
+
+// The bytes of a word (eight at a time from the block) that are CR or LF, each marked by the top
+// bit of its place: a byte equal to c is zero after the exclusive or, and only a zero byte keeps
+// its top bit clear through adding 7Fh to its low bits and or-ing in its own.
+std::uint64_t LineEndBytes(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+  auto zeroBytes = [](std::uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
+  return zeroBytes(word ^ (kOnes * '\r')) | zeroBytes(word ^ (kOnes * '\n'));
+}
+
+}  // namespace
+
+std::size_t TextLineReader::LineEnd() const {
+  const std::uint8_t* data = buffer_.data();
+  const std::size_t size = buffer_.size();
+  std::size_t at = pos_;
+  for (; at + sizeof(std::uint64_t) <= size; at += sizeof(std::uint64_t)) {
+    std::uint64_t word;
+    std::memcpy(&word, data + at, sizeof word);
+    if (const std::uint64_t hits = LineEndBytes(word)) {
+      const int bit = std::endian::native == std::endian::little ? std::countr_zero(hits) : std::countl_zero(hits);
+      return at + static_cast<std::size_t>(bit) / 8;
     }
-    return cached;
-  };
-  return std::min(next(nextCr_, '\r'), next(nextLf_, '\n'));
+  }
+  while (at < size && data[at] != '\r' && data[at] != '\n') ++at;
+  return at;
 }
 
 void TextLineReader::Keep(std::string_view piece, std::size_t maxLength) {
@@ -449,20 +469,52 @@ void TextLineReader::Keep(std::string_view piece, std::size_t maxLength) {
   carried_.append(piece.substr(0, room));
 }
 
-bool TextLineReader::Next(std::string_view& line, std::size_t maxLength) {
-  if (!HasByte()) return false;
-  if (std::exchange(afterCr_, false) && buffer_[pos_] == '\n') {
-    ++pos_;
-    if (!HasByte()) return false;
+bool TextLineReader::PassOverUnwanted() {
+  const std::string_view rest(reinterpret_cast<const char*>(buffer_.data()) + pos_, buffer_.size() - pos_);
+  // Only whole lines: one that runs on into the next block is read as it is.
+  const std::size_t lastEnd = rest.find_last_of("\r\n");
+  if (lastEnd == std::string_view::npos) return false;
+  std::size_t firstHit = lastEnd + 1;
+  for (const std::string& text : wanted_) {
+    const void* hit = ::memmem(rest.data(), firstHit, text.data(), text.size());
+    if (hit != nullptr) firstHit = static_cast<std::size_t>(static_cast<const char*>(hit) - rest.data());
   }
+  const std::size_t passTo = firstHit > lastEnd ? lastEnd : rest.find_last_of("\r\n", firstHit);
+  if (passTo == std::string_view::npos) return false;
+  pos_ += passTo + 1;
+  afterCr_ = rest[passTo] == '\r';
+  return true;
+}
+
+bool TextLineReader::ToLineStart() {
+  for (;;) {
+    if (!HasByte()) return false;
+    if (std::exchange(afterCr_, false) && buffer_[pos_] == '\n') {
+      ++pos_;
+      continue;
+    }
+    if (std::exchange(freshBlock_, false) && !wanted_.empty() && PassOverUnwanted()) continue;
+    return true;
+  }
+}
+
+bool TextLineReader::Next(std::string_view& line, std::size_t maxLength) {
+  if (!ToLineStart()) return false;
   bool runsOn = false;
   carried_.clear();
   for (;;) {
     const std::size_t end = LineEnd();
     const std::string_view piece(reinterpret_cast<const char*>(buffer_.data()) + pos_, end - pos_);
     if (end < buffer_.size()) {
-      afterCr_ = buffer_[end] == '\r';
       pos_ = end + 1;
+      if (buffer_[end] == '\r') {
+        // The LF of a CR LF is taken now, or at the next line when it opens the next block.
+        if (pos_ < buffer_.size()) {
+          if (buffer_[pos_] == '\n') ++pos_;
+        } else {
+          afterCr_ = true;
+        }
+      }
       if (!runsOn) {
         line = piece.substr(0, maxLength);
         return true;
