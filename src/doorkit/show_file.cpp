@@ -1,5 +1,6 @@
 #include "doorkit/show_file.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -37,6 +38,15 @@ constexpr char kWait = 23;
 constexpr char kEsc = 27;
 }  // namespace ctl
 
+// The characters that do something of their own in a line.
+constexpr std::array<bool, 256> kCodes = [] {
+  std::array<bool, 256> codes{};
+  for (const char code : {ctl::kWaitForCr, ctl::kDropB, ctl::kDropC, ctl::kPagingOn, ctl::kPagingOff,
+                          ctl::kUserValue, ctl::kSystemValue, ctl::kClear, ctl::kWait, ctl::kEsc})
+    codes[static_cast<std::uint8_t>(code)] = true;
+  return codes;
+}();
+
 enum class PauseMode { kNone = 0, kPauseLine = 1, kMorePrompt = 2 };
 
 // The caller's record as EXITINFO.BBS holds it right now: the account operations may have changed
@@ -49,6 +59,11 @@ exitconv::ExitInfoRec ReadExitInfoNow() {
   file.ReadExact(0, raw);
   file.Close();
   return exitconv::ExitInfoRec::FromBytes(raw);
+}
+
+// "[2J" after an ESC, the J in either case.
+bool IsClearSequence(std::string_view after) {
+  return after.size() == 3 && after[0] == '[' && after[1] == '2' && UpCase(after[2]) == 'J';
 }
 
 int HexDigit(char c) {
@@ -76,7 +91,7 @@ class ShowOutput {
     const DoorSession& s = Session();
     if (!s.LocalMode) ComSendText(block_);
     if (s.Snoop && s.StatusLineOn) {
-      KitConsole().WriteEach(block_, ProtectStatusLine);  // the cursor kept off the status line
+      KitConsole().WriteAbove(block_, kLastTextRow, ProtectStatusLine);
     } else if (s.Snoop) {
       KitConsole().Write(block_);
     }
@@ -126,15 +141,7 @@ class FileShow {
  private:
   static int Clamp(int value, int max) { return value < 0 || value > max ? 0 : value; }
 
-  static bool IsCode(char c) {
-    switch (c) {
-      case ctl::kWaitForCr: case ctl::kDropB: case ctl::kDropC: case ctl::kPagingOn: case ctl::kPagingOff:
-      case ctl::kUserValue: case ctl::kSystemValue: case ctl::kClear: case ctl::kWait: case ctl::kEsc:
-        return true;
-      default:
-        return false;
-    }
-  }
+  static bool IsCode(char c) { return kCodes[static_cast<std::uint8_t>(c)]; }
 
   // The characters from i up to the next code, which pass unchanged; i moves onto the last.
   void AddPlainRun(std::string_view line, std::size_t& i) {
@@ -181,7 +188,7 @@ class FileShow {
         AddSystemCode(line, i);
         return;
       case ctl::kEsc:
-        if (UpperStr(line.substr(i + 1, 3)) == "[2J") {
+        if (IsClearSequence(line.substr(i + 1, 3))) {
           i += 3;
           out_.Flush();
           ClearScreen();

@@ -479,7 +479,10 @@ bool TextLineReader::PassOverUnwanted() {
     const void* hit = ::memmem(rest.data(), firstHit, text.data(), text.size());
     if (hit != nullptr) firstHit = static_cast<std::size_t>(static_cast<const char*>(hit) - rest.data());
   }
-  const std::size_t passTo = firstHit > lastEnd ? lastEnd : rest.find_last_of("\r\n", firstHit);
+  // The last line end before the first hit, which ends the last line that holds none.
+  const std::size_t passTo = firstHit > lastEnd ? lastEnd
+                             : firstHit == 0    ? std::string_view::npos
+                                                : rest.find_last_of("\r\n", firstHit - 1);
   if (passTo == std::string_view::npos) return false;
   pos_ += passTo + 1;
   afterCr_ = rest[passTo] == '\r';

@@ -13,10 +13,10 @@ void ModelConsole::Write(std::string_view bytes) {
   Emit(bytes);
 }
 
-void ModelConsole::WriteEach(std::string_view bytes, const std::function<void()>& afterEach) {
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    driver_.Feed(bytes.substr(i, 1));
-    afterEach();
+void ModelConsole::WriteAbove(std::string_view bytes, int lastRow, const std::function<void()>& onBelow) {
+  for (std::string_view rest = bytes; !rest.empty();) {
+    rest.remove_prefix(driver_.FeedAbove(rest, lastRow));
+    if (screen_.CursorRow() > lastRow) onBelow();
   }
   Emit(bytes);
 }

@@ -25,9 +25,9 @@ class LocalConsole {
  public:
   virtual ~LocalConsole() = default;
   virtual void Write(std::string_view bytes) = 0;
-  // Writes the bytes one at a time into the screen, calling afterEach after every one (the status
-  // line keeps the cursor off its rows this way), and passes them on as one write.
-  virtual void WriteEach(std::string_view bytes, const std::function<void()>& afterEach) = 0;
+  // Writes the bytes as one write, keeping the cursor in rows 1..lastRow: whenever a byte leaves it
+  // below, onBelow runs before the next byte is taken (the status line scrolls the text up so).
+  virtual void WriteAbove(std::string_view bytes, int lastRow, const std::function<void()>& onBelow) = 0;
   // The screen model, for writes at a position that bypass the byte stream.
   virtual TextScreen& Screen() = 0;
   // Shows what changed on the sysop's terminal (nothing when there is no terminal).
@@ -43,7 +43,7 @@ class ModelConsole : public LocalConsole {
   ModelConsole(const ModelConsole&) = delete;
   ModelConsole& operator=(const ModelConsole&) = delete;
   void Write(std::string_view bytes) final;
-  void WriteEach(std::string_view bytes, const std::function<void()>& afterEach) final;
+  void WriteAbove(std::string_view bytes, int lastRow, const std::function<void()>& onBelow) final;
   TextScreen& Screen() override { return screen_; }
 
  protected:

@@ -61,6 +61,8 @@ TEST_F(NumberListsTest, TheFirstTwentyCharactersOfALineCountExactly) {
       {"a ^Z ends the text", "313-555-0000\r\n\x1A" "313-555-1234\r\n", "313-555-1234", std::nullopt},
       {"empty file", "", "313-555-1234", std::nullopt},
       {"punctuation", "(313) 555/1234!#\r\n", "(313) 555/1234!#", "(313) 555/1234!#"},
+      {"an empty number is an empty line", "\r\nx\r\n", "", ""},
+      {"on the first line", "313-555-1234\r\nx\r\n", "313-555-1234", "313-555-1234"},
   };
   for (const Case& c : cases) EXPECT_EQ(Listed(c.bytes, {c.number}), c.listed) << c.what;
 }
