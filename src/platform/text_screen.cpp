@@ -30,7 +30,7 @@ void TextScreen::Fill(int top, int left, int bottom, int right, std::uint8_t ch,
 void TextScreen::BlankRow(int row) {
   if (row < 1 || row > kRows) return;
   Cell* cell = &cells_[Index(row, 1)];
-  for (int col = 0; col < kCols; ++col) cell[col].ch = ' ';
+  for (int col = 0; col < kCols; ++col) cell[col] = Cell{' ', cell[col].attr};
   ++generation_;
 }
 
