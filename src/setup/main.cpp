@@ -10,10 +10,12 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/curses_renderer.h"
+#include "platform/info_request.h"
 #include "platform/run_error.h"
 #include "platform/terminal_keyboard.h"
 #include "platform/text_screen.h"
 #include "setup/editor.h"
+#include "setup/usage.h"
 #include "tui/console.h"
 
 namespace {
@@ -94,4 +96,8 @@ int Run() {
 
 }  // namespace
 
-int main() { return Run(); }
+int main(int argc, char** argv) {
+  if (const auto answered = platform::AnswerInfoRequest(argc, argv, setup::TelsetupUsage(), setup::TelsetupVersion()))
+    return *answered;
+  return Run();
+}
