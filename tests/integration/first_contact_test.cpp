@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "child_program.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -61,17 +62,9 @@ ProgramRun Start(const testsupport::TempDir& scratch, const std::string& dir, co
     ::dup2(err, STDERR_FILENO);
     ::setsid();  // no controlling terminal
     if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(122);
-    std::vector<std::string> args = argv;
     env.push_back("PATH=/usr/bin:/bin");
-    auto pointers = [](std::vector<std::string>& strings) {
-      std::vector<char*> p;
-      for (std::string& s : strings) p.push_back(s.data());
-      p.push_back(nullptr);
-      return p;
-    };
-    std::vector<char*> argvPointers = pointers(args);
-    std::vector<char*> envPointers = pointers(env);
-    ::execve(argvPointers[0], argvPointers.data(), envPointers.data());
+    const std::vector<char*> args = testsupport::ExecPointers(argv);
+    ::execve(args[0], args.data(), testsupport::ExecPointers(env).data());
     ::_exit(121);
   }
   int status = 0;
@@ -86,6 +79,13 @@ std::string MakeDir(const testsupport::TempDir& scratch, const std::string& name
   ::chmod(scratch.Path().c_str(), 0755);
   ::chmod(dir.c_str(), writable ? 0777 : 0555);
   return dir;
+}
+
+// A directory like /usr/bin, holding the door and writable by nobody but root.
+std::string InstalledBinDir(const testsupport::TempDir& scratch) {
+  const std::string bin = MakeDir(scratch, "bin", true);
+  std::filesystem::create_symlink(TELVER_BINARY, bin + "telver");
+  return MakeDir(scratch, "bin", false);
 }
 
 struct InfoCase {
@@ -137,10 +137,7 @@ TEST(TelverUsage, ListsTheExitCodes) {
 // /usr/bin) ends with code 11 and says why; neither it nor the node directory gets a file.
 TEST(UnwritableProgramDir, EndsWithElevenAndWritesNothing) {
   testsupport::TempDir scratch;
-  const std::string bin = scratch.File("bin/");
-  std::filesystem::create_directories(bin);
-  std::filesystem::create_symlink(TELVER_BINARY, bin + "telver");
-  MakeDir(scratch, "bin", false);
+  const std::string bin = InstalledBinDir(scratch);
   const std::string node = MakeDir(scratch, "node", true);
   const ProgramRun run = Start(scratch, node, {bin + "telver", "/N1"}, {"ZQ_DEBUG=ON"});
   EXPECT_EQ(run.exitCode, 11);
@@ -155,10 +152,7 @@ TEST(UnwritableProgramDir, EndsWithElevenAndWritesNothing) {
 // code 5), its error log in the named directory.
 TEST(UnwritableProgramDir, ZqDoorDirNamesTheDoorDirectory) {
   testsupport::TempDir scratch;
-  const std::string bin = scratch.File("bin/");
-  std::filesystem::create_directories(bin);
-  std::filesystem::create_symlink(TELVER_BINARY, bin + "telver");
-  MakeDir(scratch, "bin", false);
+  const std::string bin = InstalledBinDir(scratch);
   const std::string door = MakeDir(scratch, "door", true);
   const std::string node = MakeDir(scratch, "node", true);
   const ProgramRun run = Start(scratch, node, {bin + "telver"}, {"ZQ_DOORDIR=" + door});
