@@ -47,7 +47,7 @@ Exit codes:
   6    a directory could not be entered
   7    transmit time-out on the caller's port
   10   the door hung up (Alt-H, bad number, failed password, no reconnection)
-  11   the program directory is not writable (nothing was written)
+  11   the program directory is not writable or is the install directory (nothing written)
   15   TELVER.LOC missing
   17   the modem did not answer OK
   255  interrupted (SIGINT, SIGTERM)
