@@ -21,7 +21,6 @@ namespace doorkit {
 namespace {
 
 constexpr int kDirectoryChangeExit = 6;
-constexpr std::size_t kVariableLength = 45;
 constexpr std::size_t kOutBuffLength = 12;
 const std::string kCp437Square = "\xFE";
 
@@ -73,7 +72,7 @@ void GetEnvironment() {
   DebugLog("GetEnvironment Begin");
   s.OutBuffered = UpperStr(Cut(platform::GetEnv("OUTBUFF"), kOutBuffLength)) == "ON";
   if (!s.OutBuffered) EnableCtsRts();
-  s.SemaphoreDir = Cut(NormalizeDir(Cut(platform::GetEnv("RASEM"), kVariableLength)), kVariableLength);
+  s.SemaphoreDir = NormalizeDir(platform::GetEnv("RASEM"));
   if (s.SemaphoreDir == "\\") s.SemaphoreDir.clear();
   DebugLog("GetEnvironment End");
 }
@@ -134,8 +133,8 @@ void InitZQDoor() {
 std::string GetSysDir() {
   DoorSession& s = Session();
   std::string dir;
-  if (IsRemoteAccess(s.Bbs)) dir = Cut(platform::GetEnv("RA"), kVariableLength);
-  if (IsQuickBbs(s.Bbs)) dir = Cut(platform::GetEnv("QUICK"), kVariableLength);
+  if (IsRemoteAccess(s.Bbs)) dir = platform::GetEnv("RA");
+  if (IsQuickBbs(s.Bbs)) dir = platform::GetEnv("QUICK");
   if (dir.empty()) {
     if (s.Bbs != BbsType::kNone) {
       WarnVariableMissing(IsQuickBbs(s.Bbs) ? "QUICK" : "RA");
@@ -144,7 +143,7 @@ std::string GetSysDir() {
     }
     dir = ".\\";
   }
-  dir = Cut(NormalizeDir(dir), kVariableLength);
+  dir = NormalizeDir(dir);
   DebugLog("GetSysDir = " + dir);
   return dir;
 }

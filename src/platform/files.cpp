@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -19,11 +18,13 @@
 namespace platform {
 namespace {
 
+// Case folding of DOS names touches the ASCII letters only, whatever the locale: bytes above 7Fh
+// (a folder named in UTF-8 or Latin-1) must match exactly.
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
 bool EqualNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-           return lower(x) == lower(y);
-         });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
 bool Exists(const std::string& path) {
@@ -63,8 +64,8 @@ ResolvedName ResolveName(std::string_view dosPath) {
   std::replace(path.begin(), path.end(), '\\', '/');
 
   std::string base;
-  if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
-    const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+  if (path.size() >= 2 && path[1] == ':' && AsciiLower(path[0]) >= 'a' && AsciiLower(path[0]) <= 'z') {
+    const char drive = static_cast<char>(AsciiLower(path[0]) - 32);
     const std::string variable = std::string("ZQ_DRIVE_") + drive;
     const char* mapped = std::getenv(variable.c_str());
     if (mapped == nullptr || *mapped == '\0') {

@@ -1,0 +1,65 @@
+#include "setup/closing_text.h"
+
+#include <cstdint>
+
+#include "platform/ansi_interpreter.h"
+#include "platform/cp437.h"
+
+namespace setup {
+namespace {
+
+constexpr std::string_view kResetColours = "\x1b[0m";
+constexpr std::uint8_t kBlinkBit = 0x80;
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The colour sequence of a PC attribute: bright foregrounds bold, the blink bit as blink.
+std::string ColourOf(std::uint8_t attr) {
+  const int fg = attr & 0x0F;
+  const int bg = (attr >> 4) & 0x07;
+  std::string seq = "\x1b[0;";
+  if (fg > 7) seq += "1;";
+  if ((attr & kBlinkBit) != 0) seq += "5;";
+  seq += "3" + std::to_string(platform::AnsiColorFromPc(fg & 7)) + ";4" + std::to_string(platform::AnsiColorFromPc(bg)) + "m";
+  return seq;
+}
+
+std::string ShownColourOf(const platform::Cell& cell) {
+  const bool blankOnBlack = cell.ch == ' ' && (cell.attr & 0xF0) == 0;
+  return blankOnBlack ? std::string(kResetColours) : ColourOf(cell.attr);
+}
+
+void AppendRow(std::string& out, const platform::TextScreen& screen, int row) {
+  int last = platform::TextScreen::kCols;
+  while (last >= 1 && ShownColourOf(screen.At(row, last)) == kResetColours) --last;
+  std::string current(kResetColours);
+  for (int col = 1; col <= last; ++col) {
+    const platform::Cell& cell = screen.At(row, col);
+    const std::string colour = ShownColourOf(cell);
+    if (colour != current) out += current = colour;
+    AppendUtf8(out, platform::Cp437ToUnicode(cell.ch));
+  }
+  if (current != kResetColours) out += kResetColours;
+  out += "\r\n";
+}
+
+}  // namespace
+
+std::string ClosingScreenText(const platform::TextScreen& screen) {
+  std::string out = std::string(kResetColours) + "\x1b[H\x1b[2J";
+  for (int row = 1; row < screen.CursorRow(); ++row) AppendRow(out, screen, row);
+  return out;
+}
+
+}  // namespace setup
