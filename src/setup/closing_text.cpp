@@ -1,6 +1,7 @@
 #include "setup/closing_text.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/ansi_interpreter.h"
 #include "platform/cp437.h"
@@ -35,22 +36,27 @@ std::string ColourOf(std::uint8_t attr) {
   return seq;
 }
 
-std::string ShownColourOf(const platform::Cell& cell) {
-  const bool blankOnBlack = cell.ch == ' ' && (cell.attr & 0xF0) == 0;
-  return blankOnBlack ? std::string(kResetColours) : ColourOf(cell.attr);
+// A blank shows only its background: it keeps the colour in force when the background is the same
+// (the terminal's own colours count as black).
+bool ShowsAs(const platform::Cell& cell, std::optional<std::uint8_t> current) {
+  constexpr std::uint8_t kBackgroundAndBlink = 0xF0;
+  const std::uint8_t shown = current.value_or(0x07);
+  return cell.ch == ' ' && (cell.attr & kBackgroundAndBlink) == (shown & kBackgroundAndBlink);
 }
 
 void AppendRow(std::string& out, const platform::TextScreen& screen, int row) {
   int last = platform::TextScreen::kCols;
-  while (last >= 1 && ShownColourOf(screen.At(row, last)) == kResetColours) --last;
-  std::string current(kResetColours);
+  while (last >= 1 && ShowsAs(screen.At(row, last), std::nullopt)) --last;
+  std::optional<std::uint8_t> current;  // the terminal's own colours
   for (int col = 1; col <= last; ++col) {
     const platform::Cell& cell = screen.At(row, col);
-    const std::string colour = ShownColourOf(cell);
-    if (colour != current) out += current = colour;
+    if (!ShowsAs(cell, current) && cell.attr != current) {
+      current = cell.attr;
+      out += ColourOf(cell.attr);
+    }
     AppendUtf8(out, platform::Cp437ToUnicode(cell.ch));
   }
-  if (current != kResetColours) out += kResetColours;
+  if (current) out += kResetColours;
   out += "\r\n";
 }
 
