@@ -2,7 +2,8 @@
 
 #include <unistd.h>
 
-#include <climits>
+#include <cstdlib>
+#include <memory>
 
 #include "doorkit/debug_log.h"
 #include "doorkit/devices.h"
@@ -26,10 +27,10 @@ const std::string kCp437Square = "\xFE";
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// The current directory can be told (a deleted working directory cannot).
+// The current directory can be told (a deleted working directory cannot), however long its path.
 bool CurrentDirectoryKnown() {
-  char buffer[PATH_MAX];
-  return ::getcwd(buffer, sizeof buffer) != nullptr;
+  const std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+  return cwd != nullptr;
 }
 
 // The directory exists and may be entered (searched), as a DOS change of directory requires.
