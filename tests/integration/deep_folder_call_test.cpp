@@ -18,6 +18,7 @@ using testsupport::CallRig;
 using testsupport::FirstCallSteps;
 using testsupport::WithoutAnsi;
 using ::testing::AllOf;
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsSupersetOf;
 using ::testing::MatchesRegex;
@@ -59,7 +60,7 @@ TEST(DeepFolderCall, TheRoadOfOneCallFindsAndWritesEveryFile) {
                       Not(HasSubstr("If the information is wrong")), Not(HasSubstr("very shortly hangup"))));
     EXPECT_THAT(rig.DoorFile("TELVER.OK"),
                 MatchesRegex("313-555-1234\r\n555-1234     [0-9-]{8} [0-9:]{8} Jane Caller\r\n"));
-    EXPECT_THAT(Subjects(rig), ::testing::ElementsAre("Callback verified", "Welcome to Velmora BBS"));
+    EXPECT_THAT(Subjects(rig), ElementsAre("Callback verified", "Welcome to Velmora BBS"));
     EXPECT_THAT(rig.ActivityLog(), IsSupersetOf({"Jane Caller logged on.", "Jane Caller logged back on",
                                                  "Security and flags updated"}));
     EXPECT_EQ(rig.CallerRecord().Get(ExitInfoRec::kSecurityLevel), 100);
@@ -83,7 +84,7 @@ TEST(DeepFolderCall, ATwitIsLockedOutAndListed) {
     EXPECT_THAT(WithoutAnsi(call.callerSaw),
                 AllOf(HasSubstr("The sysop's own information screen.\r\n"), Not(HasSubstr("User Information Screen"))));
     EXPECT_THAT(rig.DoorFile("TELVER.TWT"), MatchesRegex("[0-9-]{8} - [0-9:]{8} : Jane Caller now locked out\r\n\r\n"));
-    EXPECT_THAT(Subjects(rig), ::testing::ElementsAre("Callback not used"));
+    EXPECT_THAT(Subjects(rig), ElementsAre("Callback not used"));
     EXPECT_THAT(rig.ActivityLog(), IsSupersetOf({"User Would Not Use ZUZ", "User Aborted"}));
     EXPECT_EQ(rig.CallerRecord().Get(ExitInfoRec::kSecurityLevel), 0);
     EXPECT_FALSE(rig.DoorFileExists("TELVER01.ERR"));
