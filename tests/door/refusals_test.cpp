@@ -9,6 +9,7 @@
 #include "door/callback.h"
 #include "door/door_state.h"
 #include "door/start_up.h"
+#include "support/caller_colours.h"
 #include "support/hudson_reader.h"
 
 namespace door {
@@ -59,6 +60,7 @@ TEST_F(RefusalsTest, EachRefusalTellsTheCallerLogsAndEndsWithZero) {
 
     EXPECT_EQ(Run(c.steps), Exited(0));
     EXPECT_THAT(Seen(), HasSubstr(c.callerText));
+    EXPECT_EQ(testsupport::CallerColours(port.Sent()).Mismatch({{c.callerText, {0, 3}}}), "");  // the door's cyan
     EXPECT_THAT(LogTexts(), IsSupersetOf({c.logLine, std::string("User Aborted")}));
     EXPECT_THAT(Notices(), ElementsAre(std::string("NOTUSED - ") + c.abortReason));
     EXPECT_TRUE(port.Dtr()) << "the caller is not hung up on";
