@@ -105,7 +105,8 @@ std::string NumberOnRecord(const std::string& number, std::string_view line) {
   for (char& c : shown)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '.';
   WriteLog("Refused " + std::string(line) + " number on record " + shown + " - not a phone number");
-  doorkit::WriteLine(0, 3, false, "Your " + std::string(line) + " number on record is not a phone number the BBS can dial.");
+  doorkit::WriteLine(0, 3, false,
+                     "Your " + std::string(line) + " number on record is not a phone number the BBS can dial.");
   PressAnyKey();
   return {};
 }

@@ -18,13 +18,11 @@
 namespace platform {
 namespace {
 
-// Case folding of DOS names touches the ASCII letters only, whatever the locale: bytes above 7Fh
-// (a folder named in UTF-8 or Latin-1) must match exactly.
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
 bool EqualNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+           return lower(x) == lower(y);
+         });
 }
 
 bool Exists(const std::string& path) {
@@ -64,8 +62,11 @@ ResolvedName ResolveName(std::string_view dosPath) {
   std::replace(path.begin(), path.end(), '\\', '/');
 
   std::string base;
-  if (path.size() >= 2 && path[1] == ':' && AsciiLower(path[0]) >= 'a' && AsciiLower(path[0]) <= 'z') {
-    const char drive = static_cast<char>(AsciiLower(path[0]) - 32);
+  // A drive is an ASCII letter, whatever the locale says of other bytes.
+  const char first = path.empty() ? '\0' : path[0];
+  const bool driveLetter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+  if (path.size() >= 2 && path[1] == ':' && driveLetter) {
+    const char drive = first >= 'a' ? static_cast<char>(first - ('a' - 'A')) : first;
     const std::string variable = std::string("ZQ_DRIVE_") + drive;
     const char* mapped = std::getenv(variable.c_str());
     if (mapped == nullptr || *mapped == '\0') {

@@ -32,8 +32,8 @@ std::string ColourOf(std::uint8_t attr) {
   std::string seq = "\x1b[0;";
   if (fg > 7) seq += "1;";
   if ((attr & kBlinkBit) != 0) seq += "5;";
-  seq += "3" + std::to_string(platform::AnsiColorFromPc(fg & 7)) + ";4" + std::to_string(platform::AnsiColorFromPc(bg)) + "m";
-  return seq;
+  seq += "3" + std::to_string(platform::AnsiColorFromPc(fg & 7));
+  return seq + ";4" + std::to_string(platform::AnsiColorFromPc(bg)) + "m";
 }
 
 // A blank shows only its background: it keeps the colour in force when the background is the same

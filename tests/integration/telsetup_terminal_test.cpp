@@ -136,7 +136,8 @@ TEST(TelsetupTerminalTest, EditsAFieldAndSavesOnARealTerminal) {
   EXPECT_NE(rows[1].find("\x1b[1m\x1b[37m\x1b[40mTELVER & TELSETUP"), std::string::npos) << rows[1];
   EXPECT_NE(rows[2].find("\x1b[1m\x1b[32m\x1b[40m-------------------"), std::string::npos) << rows[2];
   EXPECT_NE(rows[4].find("\x1b[37m\x1b[40mThe Call Back Verifier Package"), std::string::npos) << rows[4];
-  const auto exitRow = std::ranges::find_if(rows, [](const std::string& row) { return row.find("[exit ") != std::string::npos; });
+  const auto exitRow =
+      std::ranges::find_if(rows, [](const std::string& row) { return row.find("[exit ") != std::string::npos; });
   ASSERT_NE(exitRow, rows.end());
   EXPECT_FALSE(std::regex_search(*exitRow, std::regex("\x1b\\[[34][0-7]m"))) << *exitRow;
 }

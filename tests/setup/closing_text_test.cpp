@@ -34,7 +34,8 @@ TEST(ClosingText, CellsOfOtherColoursAreWrittenInTheirs) {
   screen.Put(1, 4, 0xB1, 0xCE);  // a blinking shade, yellow on red
   screen.Put(1, 5, ' ', 0x40);  // a blank on red is shown
   screen.SetCursor(2, 1);
-  EXPECT_EQ(ClosingScreenText(screen), "\x1b[0m\x1b[H\x1b[2J\x1b[0;1;33;44ma \x1b[0;37;40m \x1b[0;1;5;33;41m\u2592\x1b[0;30;41m \x1b[0m\r\n");
+  EXPECT_EQ(ClosingScreenText(screen),
+            "\x1b[0m\x1b[H\x1b[2J\x1b[0;1;33;44ma \x1b[0;37;40m \x1b[0;1;5;33;41m\u2592\x1b[0;30;41m \x1b[0m\r\n");
 }
 
 }  // namespace
