@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -57,10 +56,6 @@ std::string Join(const std::string& dir, std::string_view name) {
 [[noreturn]] void Fail(int err, bool writing, const std::string& what, const std::source_location& where) {
   throw RunTimeError(DosErrorFromErrno(err, writing), SiteId(where), what + ": " + std::strerror(err));
 }
-
-}  // namespace
-
-namespace {
 
 // The components of a path joined as the walk joins them, empty ones left out, nothing looked up.
 std::string JoinedAsSpelled(const std::string& path) {
@@ -135,8 +130,11 @@ ResolvedName ResolveName(std::string_view dosPath) {
   std::string path(dosPath);
   std::replace(path.begin(), path.end(), '\\', '/');
 
-  if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
-    const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+  // A drive is an ASCII letter, whatever the locale says of other bytes.
+  const char first = path.empty() ? '\0' : path[0];
+  const bool driveLetter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+  if (path.size() >= 2 && path[1] == ':' && driveLetter) {
+    const char drive = first >= 'a' ? static_cast<char>(first - ('a' - 'A')) : first;
     const std::string variable = std::string("ZQ_DRIVE_") + drive;
     const char* mapped = std::getenv(variable.c_str());
     if (mapped == nullptr || *mapped == '\0') return ResolvedName{path, false, rte::kPathNotFound};
