@@ -7,9 +7,8 @@
 namespace door {
 namespace {
 
-// 128 KiB per read: few system calls, and a block small enough to stay in the processor's cache
-// between the read that copies it in and the look at its records.
-constexpr std::size_t kReadBlockBytes = 128 * 1024;
+// About a megabyte per read: few system calls, and the buffer stays small beside the file.
+constexpr std::size_t kReadBlockBytes = 1 << 20;
 
 // The characters of a counted string in a record, its length byte clamped to the field.
 std::string_view CountedView(const std::uint8_t* record, exitconv::StringField field) {
@@ -26,9 +25,9 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
 // Length and last character first: the numbers of one board mostly share their start, so these
 // settle nearly every record before a full compare.
 bool IsOneOf(std::string_view phone, std::span<const std::string> numbers) {
-  return std::any_of(numbers.begin(), numbers.end(), [phone](const std::string& number) {
-    return number.size() == phone.size() && (phone.empty() || number.back() == phone.back()) && number == phone;
-  });
+  for (const std::string& number : numbers)
+    if (number.size() == phone.size() && (phone.empty() || number.back() == phone.back()) && number == phone) return true;
+  return false;
 }
 
 }  // namespace
