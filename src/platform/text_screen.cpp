@@ -1,6 +1,7 @@
 #include "platform/text_screen.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace platform {
 
@@ -29,8 +30,10 @@ void TextScreen::Fill(int top, int left, int bottom, int right, std::uint8_t ch,
 
 void TextScreen::BlankRow(int row) {
   if (row < 1 || row > kRows) return;
-  Cell* cell = &cells_[Index(row, 1)];
-  for (int col = 0; col < kCols; ++col) cell[col] = Cell{' ', cell[col].attr};
+  // The row as one array of bytes, character and attribute by turns: every other byte a space.
+  auto* bytes = reinterpret_cast<std::uint8_t*>(&cells_[Index(row, 1)]);
+  static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0);
+  for (int i = 0; i < 2 * kCols; i += 2) bytes[i] = ' ';
   ++generation_;
 }
 
