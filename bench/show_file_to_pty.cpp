@@ -5,7 +5,7 @@
 //   opened from ZQ_COM1, the local copy on a headless local screen under the status line;
 // - the real telver on a RemoteAccess 2.00 board with the file as its UINFO.ANS: its time from the
 //   start to the number menu with the big file less that with a one-line file.
-// Processor times are given beside the times; telver's peak memory in the row of its own.
+// Processor times are given beside the times.
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -174,7 +174,6 @@ int main(int argc, char** argv) {
 
   TelverRun telver(dir, caller);
   std::ofstream(dir.File("ONELINE.ANS"), std::ios::binary) << "\x1b[1;33mWelcome\x1b[0m\r\n";
-  long peakKb = 0;
   for (const std::size_t megabytes : {1, 10}) {
     WriteAnsiFile(file, megabytes << 20);
     const bench::Comparison c = bench::Compare(
@@ -184,13 +183,11 @@ int main(int argc, char** argv) {
           const bench::Timing small = telver.ToNumberMenu();
           telver.SetUinfo(file);
           const bench::Timing big = telver.ToNumberMenu();
-          peakKb = std::max(peakKb, big.peakKb);
           return bench::Sample{big.wallMs - small.wallMs, big.cpuMs - small.cpuMs};
         },
         cat);
     bench::Row("ShowFile, " + std::to_string(megabytes) + " MB UINFO.ANS in telver (big less one-line file)",
                bench::RatioFigure(c, "cat"));
   }
-  bench::Row("Peak memory of telver, start to the number menu, 10 MB UINFO", bench::Format("%.1f MiB", peakKb / 1024.0));
   return 0;
 }
