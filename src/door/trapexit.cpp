@@ -33,10 +33,30 @@ void ReportFault(int code, std::uint32_t site) {
   AppendErrorLog(prefix + "Error : " + std::to_string(code) + " (" + where + ")" + kLineEnd + errorText);
 }
 
-void ReportAbnormalEnd(int code) {
-  const std::string line = ErrorLinePrefix() + ExitReasonText(code) + kLineEnd;
-  if (code >= 1 && code <= 9) ToLocalScreen(line);
-  AppendErrorLog(line);
+// The reason of the exit code, and on a line of its own the cause where the program knows it.
+std::string EndLines(int code, const platform::EndCause& cause) {
+  std::string lines = ErrorLinePrefix() + ExitReasonText(code) + kLineEnd;
+  if (cause.Known()) lines += ErrorLinePrefix() + CauseText(cause) + kLineEnd;
+  return lines;
+}
+
+void ReportAbnormalEnd(int code, const platform::EndCause& cause) {
+  const std::string lines = EndLines(code, cause);
+  if (code >= 1 && code <= 9) ToLocalScreen(lines);
+  AppendErrorLog(lines);
+}
+
+// A conversion back that failed ends the run with code 5, whatever ended it before; one that the
+// way back without new disk space mended is noted where there is room and changes nothing.
+void ReportConversionBack(const doorkit::ConversionBack& back, platform::ExitState& exit) {
+  if (!back.problem.Known()) return;
+  if (!back.failed) {
+    TryAppendErrorLog(ErrorLinePrefix() + CauseText(back.problem) + kLineEnd);
+    return;
+  }
+  exit.code = exit_code::kExitInfoMissing;
+  exit.faultSite.reset();
+  ReportAbnormalEnd(exit.code, back.problem);
 }
 
 }  // namespace
@@ -44,8 +64,9 @@ void ReportAbnormalEnd(int code) {
 void Trapexit() {
   platform::ExitState& exit = platform::ProgramExit();
   doorkit::DebugLog("Trapexit Begin");
+  doorkit::ConversionBack back;
   if (doorkit::Session().DropFileConverted)
-    doorkit::ConvertDropFileBack();
+    back = doorkit::ConvertDropFileBack();
   else
     doorkit::DebugLog("Not Converting Drop Files");
   if (exit.faultSite) {
@@ -53,11 +74,12 @@ void Trapexit() {
   } else if (exit.code == exit_code::kNormal) {
     ExitAction(exit.code);
   } else {
-    ReportAbnormalEnd(exit.code);
+    ReportAbnormalEnd(exit.code, exit.cause);
     ExitAction(exit.code);
     doorkit::KitClock().Sleep(1000);
   }
   exit.faultSite.reset();
+  ReportConversionBack(back, exit);
 }
 
 void ExitAction(int code) {
