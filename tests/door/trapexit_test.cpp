@@ -121,6 +121,34 @@ TEST_F(TrapexitTest, ConvertedDropFilesAreConvertedBack) {
   EXPECT_THAT(Debug(), Not(HasSubstr("Not Converting Drop Files")));
 }
 
+// Where the program knows why it ended, the entry says so on a second line; the exit code and
+// the reason line of the code stay.
+TEST_F(TrapexitTest, TheCauseOfAnEndFollowsItsReason) {
+  const platform::ExitState end = End([this] {
+    platform::Halt(5, {"Trying To Create " + dir.Path() + "EXITINFO.110  (Temp File)", 5, 0x00A1BEEFu});
+  });
+  EXPECT_EQ(end.code, 5);
+  const std::string lines = std::string(kStamp) + "Cannot Find ExitInfo.Bbs\r\n" + kStamp + "Error 5 Trying To Create " +
+                            dir.Path() + "EXITINFO.110  (Temp File): DOS ERROR : File access denied (00A1:BEEF)\r\n";
+  EXPECT_EQ(ErrorLog(), std::string(kHeader) + lines + "\r\n");
+  EXPECT_THAT(console.text, HasSubstr(lines));
+}
+
+// A conversion back that fails ends the run with code 5 and says which step failed, after the
+// run's own end was reported; EXITINFO.BBS stays in the door's layout beside the saved copy.
+TEST_F(TrapexitTest, AFailedConversionBackEndsWithFiveAndNamesTheStep) {
+  session.DropDir = dir.Path();
+  session.DropFileConverted = true;
+  session.ConvertedFrom = doorkit::BbsType::kRemoteAccess110;
+  dir.Write("EXITINFO.BBS", std::string(2363, '\0'));
+  std::filesystem::create_directory(dir.File("EXITINFO.110"));
+  const platform::ExitState end = End([] { platform::Halt(1); });
+  EXPECT_EQ(end.code, 5);
+  EXPECT_EQ(ErrorLog(), std::string(kHeader) + kStamp + "Carrier Lost\r\n\r\n" + " ! 03-16-93  14:05:11   " +
+                            "Cannot Find ExitInfo.Bbs\r\n ! 03-16-93  14:05:11   Error 5 Trying To Open " + dir.Path() +
+                            "ExitInfo.110: DOS ERROR : File access denied\r\n\r\n");
+}
+
 TEST_F(TrapexitTest, AFaultWhileReportingReplacesTheCode) {
   session.ProgramDir = dir.File("gone/");  // the error log cannot be opened
   const platform::ExitState end = End([] { platform::Halt(4); });
