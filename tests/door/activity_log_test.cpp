@@ -50,7 +50,7 @@ TEST_F(ActivityLogTest, ControlBytesReachNoLogRaw) {
   const Case cases[] = {
       {"John \x1b]0;owned\x07 Smith", "John ^[]0;owned^G Smith"},
       {"\x1b[2J\x1b[31mred", "^[[2J^[[31mred"},
-      {std::string("nul\0cr\rlf\ndel\x7f", 17), "nul^@cr^Mlf^Jdel^?"},
+      {std::string("nul\0cr\rlf\ndel\x7f", 14), "nul^@cr^Mlf^Jdel^?"},
       {"\x9b and \xfe stay", "\x9b and \xfe stay"},
   };
   session.DebugEnabled = true;
