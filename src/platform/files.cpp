@@ -243,6 +243,10 @@ std::optional<DosFile> DosFile::TryOpen(std::string_view dosPath, OpenMode mode,
     case OpenMode::kAppendOrCreate: flags |= O_RDWR | O_CREAT | O_APPEND; break;
     case OpenMode::kReadWriteOrCreate: flags |= O_RDWR | O_CREAT; break;
   }
+  const bool writing = mode != OpenMode::kRead;
+  // Checked before the open, which would already truncate for kCreate.
+  struct stat st{};
+  if (writing && name.exists && ::stat(name.path.c_str(), &st) == 0 && ModeDeniesWrite(st)) return fail(rte::kAccessDenied);
   const bool mayCreate = (flags & O_CREAT) != 0;
   bool created = false;
   int fd = -1;
@@ -258,10 +262,7 @@ std::optional<DosFile> DosFile::TryOpen(std::string_view dosPath, OpenMode mode,
     while (fd < 0 && errno == EINTR);
   }
   if (fd < 0) return fail(DosErrorFromErrno(errno, false));
-  struct stat st{};
-  const bool writing = mode != OpenMode::kRead;
-  // A directory cannot be opened as a file; a read-only file cannot be opened for writing.
-  if (::fstat(fd, &st) == 0 && (S_ISDIR(st.st_mode) || (writing && !created && ModeDeniesWrite(st)))) {
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     Sys().close(fd);
     return fail(rte::kAccessDenied);
   }
