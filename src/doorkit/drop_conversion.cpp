@@ -102,11 +102,6 @@ std::optional<platform::EndCause> Replace(const std::string& name, platform::Byt
   }
 }
 
-void ReplaceOrFail(const std::string& name, platform::ByteSpan bytes, std::string_view verb, const std::string& dir,
-                   std::string_view fileText) {
-  if (auto failure = Replace(name, bytes, verb, dir, fileText)) FailStep(std::move(*failure));
-}
-
 // Saves the bulletin board's record and puts the RemoteAccess 2.00 record in its place. The
 // saved copy is on disk before EXITINFO.BBS changes, so the bulletin board's data survive any
 // failure in one file or the other.
@@ -117,13 +112,18 @@ void ConvertIn(const OlderLayout& older, const std::string& dir) {
   const platform::Bytes old = ReadOrFail(exitInfoName, exitconv::RecordSize(older.layout), dir, "EXITINFO.BBS");
 
   ConversionLog("Creating " + dir + savedText + " (BackUp)");
-  ReplaceOrFail(dir + savedText, old, older.createVerb, dir, savedText + "  (Temp File)");
+  if (auto failure = Replace(dir + savedText, old, older.createVerb, dir, savedText + "  (Temp File)"))
+    FailStep(std::move(*failure));
   // The old file goes when the new one is renamed over it.
   ConversionLog("Deleting " + dir + "EXITINFO.BBS");
   ConversionLog("Transfering " + Label(older) + " Data to RA 2.00 Format");
   const exitconv::ExitInfoRec converted = exitconv::ConvertToExitInfo(older.layout, old);
   ConversionLog("Creating " + dir + "EXITINFO.BBS");
-  ReplaceOrFail(exitInfoName, converted.Bytes(), older.createVerb, dir, "EXITINFO.BBS  (RA 2.00)");
+  if (auto failure = Replace(exitInfoName, converted.Bytes(), older.createVerb, dir, "EXITINFO.BBS  (RA 2.00)")) {
+    // EXITINFO.BBS stays as the board wrote it, so its copy would only be left lying about.
+    platform::DeleteFile(dir + savedText);
+    FailStep(std::move(*failure));
+  }
   ConversionLog("Finished");
 }
 
