@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -295,6 +296,27 @@ TEST_P(DiskFaultsTest, AnUnbrokenRunEndsWithTheBoardsLayoutBack) {
   EXPECT_EQ(testsupport::ReadHudsonBase(systemDir).messages.size(), GetParam().notices);
   EXPECT_EQ(dir.Exists("TELVER.TWT"), GetParam().twitEntry);
   EXPECT_EQ(dir.Exists("TELVER.OK"), GetParam().callBack);
+}
+
+// A message base whose counters file is shorter than its record is damaged: the notices are not
+// posted into it, each refusal is logged, and the run ends as it would have; a verified caller
+// keeps the verification.
+TEST_P(DiskFaultsTest, ADamagedMessageBaseLeavesTheRunsEndAlone) {
+  LayOutBoard();
+  testsupport::WriteBytes(systemDir + "MSGINFO.BBS", platform::Bytes(100, 0));
+  const std::map<std::string, platform::Bytes> before = Snapshot();
+  const platform::ExitState end = RunDoor();
+  EXPECT_EQ(end.code, GetParam().exitCode);
+  EXPECT_FALSE(end.faultSite);
+  for (const char* name : {"MSGINFO.BBS", "MSGIDX.BBS", "MSGHDR.BBS", "MSGTXT.BBS", "MSGTOIDX.BBS"})
+    EXPECT_EQ(testsupport::FileBytes(systemDir + name), before.at(systemDir + name)) << name;
+  const std::vector<std::string> log = LogTexts();
+  EXPECT_EQ(std::ranges::count(log, "Message Base Damaged: Nothing Posted"), static_cast<long>(GetParam().notices));
+  const platform::Bytes exitInfo = testsupport::FileBytes(dir.File("EXITINFO.BBS"));
+  ASSERT_EQ(exitInfo.size(), oldExitInfo.size());
+  if (GetParam().callBack) {
+    EXPECT_EQ(U16At(exitInfo, 373), cfg.ValidatedSecurity) << "the verification stands";
+  }
 }
 
 TEST_P(DiskFaultsTest, AKillAtAnyWriteLeavesEveryFileWhole) {
