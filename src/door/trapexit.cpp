@@ -33,10 +33,15 @@ void ReportFault(int code, std::uint32_t site) {
   AppendErrorLog(prefix + "Error : " + std::to_string(code) + " (" + where + ")" + kLineEnd + errorText);
 }
 
+// The cause names files, whose names come from outside: one line whatever they hold.
+std::string CauseLine(const platform::EndCause& cause) {
+  return ErrorLinePrefix() + doorkit::VisibleControls(CauseText(cause)) + kLineEnd;
+}
+
 // The reason of the exit code, and on a line of its own the cause where the program knows it.
 std::string EndLines(int code, const platform::EndCause& cause) {
   std::string lines = ErrorLinePrefix() + ExitReasonText(code) + kLineEnd;
-  if (cause.Known()) lines += ErrorLinePrefix() + CauseText(cause) + kLineEnd;
+  if (cause.Known()) lines += CauseLine(cause);
   return lines;
 }
 
@@ -51,7 +56,7 @@ void ReportAbnormalEnd(int code, const platform::EndCause& cause) {
 void ReportConversionBack(const doorkit::ConversionBack& back, platform::ExitState& exit) {
   if (!back.problem.Known()) return;
   if (!back.failed) {
-    TryAppendErrorLog(ErrorLinePrefix() + CauseText(back.problem) + kLineEnd);
+    TryAppendErrorLog(CauseLine(back.problem));
     return;
   }
   exit.code = exit_code::kExitInfoMissing;

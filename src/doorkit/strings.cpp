@@ -139,16 +139,13 @@ int ValErrorPos(std::string_view s) { return Val(s).errorPos; }
 std::string VisibleControls(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      out += "\r\n";
-      ++i;
-    } else if (c < 0x20 || c == 0x7F) {
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F) {
       out += '^';
       out += static_cast<char>(c ^ 0x40);
     } else {
-      out += static_cast<char>(c);
+      out += ch;
     }
   }
   return out;

@@ -30,8 +30,8 @@ std::string UpperStr(std::string_view s);
 std::string ProperName(std::string_view s);
 std::string AddBackslash(std::string_view path);
 bool FileExists(std::string_view name);
-// The text with every control byte (00h-1Fh, 7Fh) but the CR LF of a line end in caret form (ESC
-// as "^[", DEL as "^?"), so that a log shows what a caller sent without a terminal obeying it.
+// The text with every control byte (00h-1Fh, 7Fh) in caret form (ESC as "^[", CR as "^M", DEL as
+// "^?"), for one line of a log: it shows what a caller sent without a terminal obeying it.
 std::string VisibleControls(std::string_view text);
 std::string FlagByteToStr(std::uint8_t value);
 
