@@ -77,7 +77,7 @@ void InsertBeforeEndOfText(const platform::DosFile& file, std::int64_t endOfText
 void AppendShared(std::string_view fileName, std::string_view line) {
   for (;;) {
     // Append mode puts the write at the file's true end, whatever another node wrote since the open.
-    platform::DosFile file = platform::DosFile::Open(doorkit::Cut(fileName, 79), platform::OpenMode::kAppendOrCreate);
+    platform::DosFile file = platform::DosFile::Open(fileName, platform::OpenMode::kAppendOrCreate);
     LockWithRetry(file, kAppendLockOffset, 1);
     // A node that put its line before a ^Z replaced the file while this one waited for the lock:
     // the lock is then on a file no reader sees any more, so the new one is opened.

@@ -21,7 +21,7 @@ inline constexpr int kLockRetryPauseMs = 10;
 // Appends line + CR LF to the file (created when missing, never truncated) in one write at its
 // true end, holding the append lock meanwhile. A file whose text ends at a ^Z before its last
 // byte gets the line just before that ^Z instead, everything else kept byte for byte. The name is
-// cut to 79 characters.
+// a whole path, never cut.
 void AppendShared(std::string_view fileName, std::string_view line);
 
 // Returns once length bytes from offset of the open file are locked, retrying a refusal with short

@@ -4,7 +4,6 @@
 
 #include "doorkit/debug_log.h"
 #include "doorkit/session.h"
-#include "doorkit/strings.h"
 #include "exitconv/exit_info_layout.h"
 #include "platform/files.h"
 #include "platform/run_error.h"
@@ -56,7 +55,7 @@ platform::EndCause StepFailure(int code, std::string_view verb, const std::strin
 std::string DropDirectory() {
   std::string dir = Session().DropDir;
   if (!dir.empty() && dir.back() != '\\' && dir.back() != '/') dir += '\\';
-  return Cut(dir, 79);
+  return dir;
 }
 
 // Reads the first `size` bytes of a file; nothing, with the failed step in *failure, when the
