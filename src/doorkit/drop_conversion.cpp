@@ -1,9 +1,12 @@
 #include "doorkit/drop_conversion.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "doorkit/debug_log.h"
 #include "doorkit/session.h"
+#include "doorkit/strings.h"
 #include "exitconv/exit_info_layout.h"
 #include "platform/files.h"
 #include "platform/run_error.h"
@@ -44,7 +47,7 @@ void ConversionLog(std::string_view text) { DebugLogWithPrefix(" * ", text); }
 // error log, with the site of the run-time error behind it where there was one.
 platform::EndCause StepFailure(int code, std::string_view verb, const std::string& dir, std::string_view fileText,
                                std::optional<std::uint32_t> site = std::nullopt) {
-  platform::EndCause cause{TrimLeft(std::string(verb)) + dir + std::string(fileText), code, site};
+  platform::EndCause cause{TrimLeft(verb) + dir + std::string(fileText), code, site};
   ConversionLog("Error " + std::to_string(code) + std::string(verb) + dir + std::string(fileText));
   return cause;
 }
