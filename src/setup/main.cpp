@@ -9,11 +9,13 @@
 #include "config/config_file.h"
 #include "platform/clock.h"
 #include "platform/curses_renderer.h"
+#include "platform/info_request.h"
 #include "platform/run_error.h"
 #include "platform/terminal_keyboard.h"
 #include "platform/text_screen.h"
 #include "setup/closing_text.h"
 #include "setup/editor.h"
+#include "setup/usage.h"
 #include "tui/console.h"
 
 namespace {
@@ -71,4 +73,8 @@ int Run() {
 
 }  // namespace
 
-int main() { return Run(); }
+int main(int argc, char** argv) {
+  if (const auto answered = platform::AnswerInfoRequest(argc, argv, setup::TelsetupUsage(), setup::TelsetupVersion()))
+    return *answered;
+  return Run();
+}
