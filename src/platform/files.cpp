@@ -195,12 +195,6 @@ std::optional<std::int64_t> FileSizeOf(std::string_view dosPath) {
   return st.st_size;
 }
 
-bool IsReadOnly(std::string_view dosPath) {
-  const ResolvedName name = ResolveName(dosPath);
-  struct stat st{};
-  return name.error == 0 && ::stat(name.path.c_str(), &st) == 0 && ModeDeniesWrite(st);
-}
-
 bool DeleteFile(std::string_view dosPath) {
   const ResolvedName name = ResolveName(dosPath);
   return name.error == 0 && name.exists && Sys().unlink(name.path.c_str()) == 0;

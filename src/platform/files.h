@@ -35,9 +35,6 @@ bool DirectoryExists(std::string_view dosPath);
 std::optional<std::int64_t> FileSizeOf(std::string_view dosPath);
 // Removes a file; false when it did not exist or could not be removed.
 bool DeleteFile(std::string_view dosPath);
-// True when the file exists and DOS would refuse to write it: no write permission for the
-// program's user in its mode (also when the user is root, whom the kernel would let through).
-bool IsReadOnly(std::string_view dosPath);
 
 enum class OpenMode {
   kRead,            // existing file, read only
@@ -51,6 +48,8 @@ class DosFile {
  public:
   using Where = std::source_location;
 
+  // A read-only file (its mode gives the program's user no write permission, which counts for root
+  // too, as the DOS attribute does) opens for reading only: a writing mode fails with error 5.
   // Opens or throws RunTimeError with the DOS error number.
   static DosFile Open(std::string_view dosPath, OpenMode mode, Where where = Where::current());
   // Opens or returns nothing, with the DOS error number in *error.

@@ -106,7 +106,6 @@ TEST_F(FilesTest, AReadOnlyFileIsNeitherWrittenNorReplaced) {
   dir.Write("DORINFO1.DEF", "old\r\n");
   const std::string path = dir.File("DORINFO1.DEF");
   ::chmod(path.c_str(), 0444);
-  EXPECT_TRUE(IsReadOnly(path));
   for (const OpenMode mode : {OpenMode::kReadWrite, OpenMode::kAppendOrCreate, OpenMode::kReadWriteOrCreate, OpenMode::kCreate}) {
     int error = 0;
     EXPECT_FALSE(DosFile::TryOpen(path, mode, &error));
@@ -123,7 +122,7 @@ TEST_F(FilesTest, AReadOnlyFileIsNeitherWrittenNorReplaced) {
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
     EXPECT_FALSE(entry.path().string().ends_with(".tmp")) << entry.path();
   ::chmod(path.c_str(), 0644);
-  EXPECT_FALSE(IsReadOnly(path));
+  EXPECT_TRUE(DosFile::TryOpen(path, OpenMode::kReadWrite)) << "writable again with its write permission";
 }
 
 // The replaced file keeps the old one's mode and, where the program may set it, its group.
