@@ -51,8 +51,8 @@ void ReportAbnormalEnd(int code, const platform::EndCause& cause) {
   AppendErrorLog(lines);
 }
 
-// A conversion back that failed ends the run with code 5, whatever ended it before; one that the
-// way back without new disk space mended is noted where there is room and changes nothing.
+// A conversion back that failed makes the exit code 5, whatever ended the run; one that the way
+// back without new disk space mended is noted where there is room and changes nothing.
 void ReportConversionBack(const doorkit::ConversionBack& back, platform::ExitState& exit) {
   if (!back.problem.Known()) return;
   if (!back.failed) {
@@ -74,17 +74,18 @@ void Trapexit() {
     back = doorkit::ConvertDropFileBack();
   else
     doorkit::DebugLog("Not Converting Drop Files");
-  if (exit.faultSite) {
+  const bool fault = exit.faultSite.has_value();
+  if (fault)
     ReportFault(exit.code, *exit.faultSite);
-  } else if (exit.code == exit_code::kNormal) {
-    ExitAction(exit.code);
-  } else {
+  else if (exit.code != exit_code::kNormal)
     ReportAbnormalEnd(exit.code, exit.cause);
-    ExitAction(exit.code);
-    doorkit::KitClock().Sleep(1000);
-  }
   exit.faultSite.reset();
+  // After the run's own end, so that the error log holds both; a failure ends the run with 5 here,
+  // before any action of the old code (the hang-up of 18 would replace it).
   ReportConversionBack(back, exit);
+  if (fault || back.failed) return;
+  ExitAction(exit.code);
+  if (exit.code != exit_code::kNormal) doorkit::KitClock().Sleep(1000);
 }
 
 void ExitAction(int code) {

@@ -144,9 +144,22 @@ TEST_F(TrapexitTest, AFailedConversionBackEndsWithFiveAndNamesTheStep) {
   std::filesystem::create_directory(dir.File("EXITINFO.110"));
   const platform::ExitState end = End([] { platform::Halt(1); });
   EXPECT_EQ(end.code, 5);
-  EXPECT_EQ(ErrorLog(), std::string(kHeader) + kStamp + "Carrier Lost\r\n\r\n" + " ! 03-16-93  14:05:11   " +
-                            "Cannot Find ExitInfo.Bbs\r\n ! 03-16-93  14:05:11   Error 5 Trying To Open " + dir.Path() +
-                            "ExitInfo.110: DOS ERROR : File access denied\r\n\r\n");
+  EXPECT_EQ(ErrorLog(), std::string(kHeader) + kStamp + "Carrier Lost\r\n\r\n" + kStamp + "Cannot Find ExitInfo.Bbs\r\n" +
+                            kStamp + "Error 5 Trying To Open " + dir.Path() + "ExitInfo.110: DOS ERROR : File access denied\r\n\r\n");
+  EXPECT_THAT(console.text, Not(HasSubstr(kBannerTitle))) << "a failed conversion back ends at once, as before";
+}
+
+// A failed password hangs up (exit code 10) unless the conversion back failed: then the board
+// gets 5, which tells it that EXITINFO.BBS is not as it wrote it.
+TEST_F(TrapexitTest, AFailedConversionBackKeepsFiveAfterAFailedPassword) {
+  session.DropDir = dir.Path();
+  session.DropFileConverted = true;
+  session.ConvertedFrom = doorkit::BbsType::kRemoteAccess110;
+  dir.Write("EXITINFO.BBS", std::string(2363, '\0'));
+  std::filesystem::create_directory(dir.File("EXITINFO.110"));
+  const platform::ExitState end = End([] { platform::Halt(18); });
+  EXPECT_EQ(end.code, 5);
+  EXPECT_THAT(ErrorLog(), HasSubstr(std::string(kStamp) + "18\r\n\r\n" + kStamp + "Cannot Find ExitInfo.Bbs\r\n"));
 }
 
 TEST_F(TrapexitTest, AFaultWhileReportingReplacesTheCode) {
