@@ -33,6 +33,14 @@ class TrapexitTest : public testsupport::KitTest {
     return platform::RunToExit(body, doorkit::KitExitHandler);
   }
   std::string ErrorLog() const { return dir.Read("TELVER01.ERR"); }
+  // A drop file converted at start whose saved copy cannot be read at exit (a directory of its name).
+  void ConvertedWithAnUnreadableCopy() {
+    session.DropDir = dir.Path();
+    session.DropFileConverted = true;
+    session.ConvertedFrom = doorkit::BbsType::kRemoteAccess110;
+    dir.Write("EXITINFO.BBS", std::string(2363, '\0'));
+    std::filesystem::create_directory(dir.File("EXITINFO.110"));
+  }
   std::string Debug() const { return dir.Read("DEBUG01.ZQD"); }
 };
 
@@ -137,11 +145,7 @@ TEST_F(TrapexitTest, TheCauseOfAnEndFollowsItsReason) {
 // A conversion back that fails ends the run with code 5 and says which step failed, after the
 // run's own end was reported; EXITINFO.BBS stays in the door's layout beside the saved copy.
 TEST_F(TrapexitTest, AFailedConversionBackEndsWithFiveAndNamesTheStep) {
-  session.DropDir = dir.Path();
-  session.DropFileConverted = true;
-  session.ConvertedFrom = doorkit::BbsType::kRemoteAccess110;
-  dir.Write("EXITINFO.BBS", std::string(2363, '\0'));
-  std::filesystem::create_directory(dir.File("EXITINFO.110"));
+  ConvertedWithAnUnreadableCopy();
   const platform::ExitState end = End([] { platform::Halt(1); });
   EXPECT_EQ(end.code, 5);
   EXPECT_EQ(ErrorLog(), std::string(kHeader) + kStamp + "Carrier Lost\r\n\r\n" + kStamp + "Cannot Find ExitInfo.Bbs\r\n" +
@@ -152,11 +156,7 @@ TEST_F(TrapexitTest, AFailedConversionBackEndsWithFiveAndNamesTheStep) {
 // A failed password hangs up (exit code 10) unless the conversion back failed: then the board
 // gets 5, which tells it that EXITINFO.BBS is not as it wrote it.
 TEST_F(TrapexitTest, AFailedConversionBackKeepsFiveAfterAFailedPassword) {
-  session.DropDir = dir.Path();
-  session.DropFileConverted = true;
-  session.ConvertedFrom = doorkit::BbsType::kRemoteAccess110;
-  dir.Write("EXITINFO.BBS", std::string(2363, '\0'));
-  std::filesystem::create_directory(dir.File("EXITINFO.110"));
+  ConvertedWithAnUnreadableCopy();
   const platform::ExitState end = End([] { platform::Halt(18); });
   EXPECT_EQ(end.code, 5);
   EXPECT_THAT(ErrorLog(), HasSubstr(std::string(kStamp) + "18\r\n\r\n" + kStamp + "Cannot Find ExitInfo.Bbs\r\n"));
