@@ -13,6 +13,7 @@
 #include "doorkit/status_line.h"
 #include "doorkit/strings.h"
 #include "exitconv/exit_info_rec.h"
+#include "platform/byte_scan.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/local_console.h"
@@ -145,8 +146,8 @@ class FileShow {
 
   // The characters from i up to the next code, which pass unchanged; i moves onto the last.
   void AddPlainRun(std::string_view line, std::size_t& i) {
-    std::size_t end = i + 1;
-    while (end < line.size() && !IsCode(line[end])) ++end;
+    std::size_t end = platform::FindControlByte(line, i + 1);  // every code is a control byte
+    while (end < line.size() && !IsCode(line[end])) end = platform::FindControlByte(line, end + 1);
     out_.Add(line.substr(i, end - i));
     i = end - 1;
   }

@@ -1,8 +1,8 @@
 #include "platform/ansi_parser.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
+
+#include "platform/byte_scan.h"
 
 namespace platform {
 namespace {
@@ -19,26 +19,6 @@ enum Action : std::uint8_t {
   kEscDispatch,
   kCsiDispatch,
 };
-
-// Where the printable bytes from `from` end: at the first control byte (below 20h), looked for eight
-// bytes at a time. A byte below 20h turns on the top bit of its place when 20h is taken from every
-// byte and the byte's own top bit is clear; places above the first such byte may be marked wrongly
-// by the borrow, so only the lowest mark counts.
-std::size_t PrintableRunEnd(std::string_view bytes, std::size_t from) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kTops = 0x8080808080808080;
-  std::size_t at = from;
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; at + sizeof(std::uint64_t) <= bytes.size(); at += sizeof(std::uint64_t)) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes.data() + at, sizeof word);
-      if (const std::uint64_t controls = (word - kOnes * 0x20) & ~word & kTops)
-        return at + static_cast<std::size_t>(std::countr_zero(controls)) / 8;
-    }
-  }
-  while (at < bytes.size() && static_cast<std::uint8_t>(bytes[at]) >= 0x20) ++at;
-  return at;
-}
 
 constexpr bool ReachesTheHandler(Action action) {
   return action == kPrint || action == kExecute || action == kEscDispatch || action == kCsiDispatch;
@@ -137,7 +117,7 @@ std::size_t AnsiParser::FeedUntil(std::string_view bytes, const std::function<bo
     const auto byte = static_cast<std::uint8_t>(bytes[at]);
     if (state_ == State::kGround && byte >= kFirstPrintable) {
       // Text goes to the handler in runs rather than byte by byte.
-      if (runEnd <= at) runEnd = PrintableRunEnd(bytes, at + 1);
+      if (runEnd <= at) runEnd = FindControlByte(bytes, at + 1);
       at += handler_.PrintRun(bytes.substr(at, runEnd - at));
     } else {
       const Entry& e = kTable[static_cast<std::size_t>(state_)][byte];

@@ -6,13 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 #include <utility>
 
+#include "platform/byte_scan.h"
 #include "platform/run_error.h"
 #include "platform/syscalls.h"
 
@@ -469,34 +469,8 @@ bool TextLineReader::Fill() {
   return n != 0;
 }
 
-namespace {
-
-// The bytes of a word (eight at a time from the block) that are CR or LF, each marked by the top
-// bit of its place: a byte equal to c is zero after the exclusive or, and only a zero byte keeps
-// its top bit clear through adding 7Fh to its low bits and or-ing in its own.
-std::uint64_t LineEndBytes(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
-  auto zeroBytes = [](std::uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
-  return zeroBytes(word ^ (kOnes * '\r')) | zeroBytes(word ^ (kOnes * '\n'));
-}
-
-}  // namespace
-
 std::size_t TextLineReader::LineEnd() const {
-  const std::uint8_t* data = buffer_.data();
-  const std::size_t size = buffer_.size();
-  std::size_t at = pos_;
-  for (; at + sizeof(std::uint64_t) <= size; at += sizeof(std::uint64_t)) {
-    std::uint64_t word;
-    std::memcpy(&word, data + at, sizeof word);
-    if (const std::uint64_t hits = LineEndBytes(word)) {
-      const int bit = std::endian::native == std::endian::little ? std::countr_zero(hits) : std::countl_zero(hits);
-      return at + static_cast<std::size_t>(bit) / 8;
-    }
-  }
-  while (at < size && data[at] != '\r' && data[at] != '\n') ++at;
-  return at;
+  return FindLineEnd({reinterpret_cast<const char*>(buffer_.data()), buffer_.size()}, pos_);
 }
 
 void TextLineReader::Keep(std::string_view piece, std::size_t maxLength) {

@@ -1,7 +1,9 @@
 #include "platform/text_screen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 
 namespace platform {
 
@@ -33,7 +35,19 @@ void TextScreen::BlankRow(int row) {
   // The row as one array of bytes, character and attribute by turns: every other byte a space.
   auto* bytes = reinterpret_cast<std::uint8_t*>(&cells_[Index(row, 1)]);
   static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0);
-  for (int i = 0; i < 2 * kCols; i += 2) bytes[i] = ' ';
+  if constexpr (std::endian::native == std::endian::little) {
+    // Four cells a word, the character the low byte of each pair.
+    constexpr std::uint64_t kAttributes = 0xFF00FF00FF00FF00;
+    constexpr std::uint64_t kSpaces = 0x0020002000200020;
+    for (int i = 0; i < 2 * kCols; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + i, sizeof word);
+      word = (word & kAttributes) | kSpaces;
+      std::memcpy(bytes + i, &word, sizeof word);
+    }
+  } else {
+    for (int i = 0; i < 2 * kCols; i += 2) bytes[i] = ' ';
+  }
   ++generation_;
 }
 
