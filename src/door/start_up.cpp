@@ -1,5 +1,6 @@
 #include "door/start_up.h"
 
+#include "door/activity_log.h"
 #include "door/command_line.h"
 #include "door/door_state.h"
 #include "door/exit_codes.h"
@@ -15,6 +16,7 @@
 #include "doorkit/output.h"
 #include "doorkit/session.h"
 #include "doorkit/strings.h"
+#include "doorkit/terminal_setup.h"
 #include "platform/clock.h"
 #include "platform/local_console.h"
 #include "platform/run_error.h"
@@ -53,6 +55,13 @@ void TopUpTime() {
   for (int i = 0; i < missing && doorkit::Session().TimeLeft < kMinimumStartMinutes; ++i) doorkit::AddMinutes(1);
 }
 
+// A board may start the door under any TERM; the caller's session runs the same without the
+// local screen, and the sysop finds why in the log.
+void LogHeadlessScreen() {
+  if (const std::string problem = doorkit::LocalScreenProblem(); !problem.empty())
+    WriteLog("Local screen not shown: " + problem);
+}
+
 void RequireFossil() {
   if (doorkit::FossilInstalled()) return;
   doorkit::KitConsole().Write("\a\xFE A fossil driver is required to run this door.\r\n");
@@ -66,6 +75,7 @@ void StartDoor(const std::vector<std::string>& args) {
   ParseCommandLine(args);
   doorkit::ConvertDropFileIn();
   doorkit::GetDorinfo(doorkit::Session().NodeText, "");
+  LogHeadlessScreen();
   InstallHotKeys();
   LeaveWhenLocal();
   TopUpTime();
