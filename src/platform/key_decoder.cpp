@@ -132,13 +132,16 @@ void KeyDecoder::Decode(bool timedOut) {
     const KeySequence* key = nullptr;
     const Match match = Lookup(&length, &key);
     if (match == Match::kPartial && !timedOut) return;
-    if (length > 0) {
+    // A CSI or SS3 sequence longer than the entry it begins with is another key ("ESC O 2 P" is
+    // Shift-F1, not Alt-O and two letters).
+    const std::size_t unknown = UnknownSequenceLength(held_);
+    const bool longer = unknown != std::string_view::npos && (unknown > length || (unknown == 0 && !timedOut));
+    if (length > 0 && !longer) {
       if (key->extended) EmitExtended(key->code);
       else EmitOrdinary(key->code);
       held_.erase(0, length);
       continue;
     }
-    const std::size_t unknown = UnknownSequenceLength(held_);
     if (unknown == 0 && !timedOut) return;  // an unknown sequence still arriving
     if (unknown != 0 && unknown != std::string_view::npos) {
       // A mode report, or a key this table does not know (Ctrl-cursor, Shift-F1, F11 ...): dropped.
