@@ -83,6 +83,19 @@ void ExpectResizeRoundTrip(TmuxTerminal& term, int cols, int rows, const std::re
   for (std::size_t row = 0; row < before.size(); ++row) EXPECT_EQ(after[row], before[row]) << "row " << row + 1;
 }
 
+// The terminal forgets what it shows (tmux resets the pane); the redraw key brings every cell back.
+void ExpectRedrawKeyRepaints(TmuxTerminal& term, const std::string& key, const std::regex& moving) {
+  const std::vector<std::string> before = Steady(term.ScreenWithAttributes(), moving);
+  term.Keys("-R");
+  ASSERT_TRUE(term.WaitFor([&] {
+    for (const std::string& row : term.Screen())
+      if (row.find_first_not_of(' ') != std::string::npos) return false;
+    return true;
+  }));
+  term.Keys(key);
+  EXPECT_TRUE(term.WaitFor([&] { return Steady(term.ScreenWithAttributes(), moving) == before; })) << key;
+}
+
 // TELSETUP in a directory of its own.
 class TelsetupOnTerminal : public ::testing::Test {
  protected:
@@ -115,12 +128,12 @@ TEST_F(TelsetupOnTerminal, RunTimeErrorGivesTheTerminalBackAsFound) {
   EXPECT_NE(term->AllText().find("Runtime error"), std::string::npos) << term->AllText();
 }
 
-TEST_F(TelsetupOnTerminal, ResizeBelowTheScreenShowsTheNoticeAndTheWayBackRedrawsEveryCell) {
+TEST_F(TelsetupOnTerminal, ResizeBelowTheScreenShowsTheNoticeAndTheWayBackOrCtrlLRedrawsEveryCell) {
   auto term = Start();
   ASSERT_TRUE(WaitForMainScreen(*term));
   ExpectResizeRoundTrip(*term, 60, 20, std::regex("[0-9]"));  // the clock and the date on row 2
   ExpectResizeRoundTrip(*term, 80, 24, std::regex("[0-9]"));
-  term->Keys("C-l");  // the redraw key changes nothing that is right
+  ExpectRedrawKeyRepaints(*term, "C-l", std::regex("[0-9]"));
   term->Text("eq");
   ExpectEndedAsFound(*term, {"the end after resizes", {}, 0});
 }
@@ -197,13 +210,15 @@ TEST(DoorOnTerminalTest, RunTimeErrorGivesTheTerminalBackAsFound) {
   EXPECT_TRUE(std::filesystem::exists(door.rig.BoardDir() + "door/TELVER01.ERR")) << "the error log tells of it";
 }
 
-TEST(DoorOnTerminalTest, ResizeToTwentyFourRowsShowsTheNoticeAndTheWayBackRedrawsEveryCell) {
+TEST(DoorOnTerminalTest, ResizeToTwentyFourRowsShowsTheNoticeAndTheWayBackOrARedrawKeyRedrawsEveryCell) {
   DoorOnTerminal door;
   ASSERT_TRUE(door.CallerWaitsAtTheInformationScreen());
   TmuxTerminal& term = *door.term;
   ASSERT_TRUE(term.WaitForText(25, "TELVER 1.00")) << term.AllText();
   ExpectResizeRoundTrip(term, 80, 24, std::regex("Time : [0-9]+"));  // the minutes left may tick
   ExpectResizeRoundTrip(term, 60, 20, std::regex("Time : [0-9]+"));
+  ExpectRedrawKeyRepaints(term, "C-l", std::regex("Time : [0-9]+"));
+  ExpectRedrawKeyRepaints(term, "M-l", std::regex("Time : [0-9]+"));  // the sysop's redraw key, Alt-L
   term.Text("\u00E8");  // Alt-H as a default xterm sends it: the caller is hung up on
   ExpectEndedAsFound(term, {"Alt-H", {}, 10});
 }
