@@ -379,9 +379,9 @@ TEST_F(ShowFileTest, MorePromptAfterEveryPageUntilTheCallerSaysNo) {
   const std::string yellow = "\x1b[0;1;33;40m";
   std::string erase;
   for (int i = 0; i < 12; ++i) erase += "\b \b";
-  // The prompt's colour is set, then written with the prompt (once more the first time, when the
-  // remembered colour still differs); the 12 characters of the prompt are erased.
-  const std::string expected = NumberedLines(24) + yellow + yellow + "More? (Y,n) " + erase +
+  // The prompt's colour is set once (it becomes the remembered colour, so the prompt's writer sends
+  // none of its own); the 12 characters of the prompt are erased.
+  const std::string expected = NumberedLines(24) + yellow + "More? (Y,n) " + erase +
                                NumberedLines(48).substr(NumberedLines(24).size()) + yellow + "More? (Y,n) " + erase;
   EXPECT_EQ(sent, expected);
   EXPECT_EQ(Count(sent, "line 49"), 0);
@@ -426,7 +426,7 @@ TEST_F(ShowFileTest, EmptyLinesCountButNeverPause) {
   // Line 2 is empty, so the first check that finds the page full comes after line 3.
   const std::string sent = Show("a\r\n\r\nb\r\nc\r\n", 0, 2, 14);
   const std::string yellow = "\x1b[0;1;33;40m";
-  EXPECT_EQ(sent.substr(0, 8 + 2 * yellow.size() + 5), "a\r\n\r\nb\r\n" + yellow + yellow + "More?");
+  EXPECT_EQ(sent.substr(0, 8 + yellow.size() + 5), "a\r\n\r\nb\r\n" + yellow + "More?");
   EXPECT_EQ(Count(sent, "More?"), 1);
 }
 

@@ -2,7 +2,10 @@
 // the screen is read back as tmux shows it, and the saved file is compared byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "config/callback_config.h"
 #include "support/temp_dir.h"
@@ -47,6 +50,18 @@ TEST(TelsetupTerminalTest, EditsAFieldAndSavesOnARealTerminal) {
   EXPECT_NE(closing.find(" TELVER & TELSETUP\n"), std::string::npos) << closing;
   EXPECT_NE(closing.find("-------------------"), std::string::npos);
   EXPECT_NE(closing.find("The Call Back Verifier Package"), std::string::npos) << "the closing screen stays";
+
+  // In its colours (white, light green, light grey on black), and the shell's line after it in
+  // the terminal's own colours.
+  const std::vector<std::string> rows = term.ScreenWithAttributes();
+  ASSERT_GE(rows.size(), 9u);
+  EXPECT_NE(rows[1].find("\x1b[1m\x1b[37m\x1b[40mTELVER & TELSETUP"), std::string::npos) << rows[1];
+  EXPECT_NE(rows[2].find("\x1b[1m\x1b[32m\x1b[40m-------------------"), std::string::npos) << rows[2];
+  EXPECT_NE(rows[4].find("\x1b[37m\x1b[40mThe Call Back Verifier Package"), std::string::npos) << rows[4];
+  const auto exitRow =
+      std::ranges::find_if(rows, [](const std::string& row) { return row.find("[exit ") != std::string::npos; });
+  ASSERT_NE(exitRow, rows.end());
+  EXPECT_FALSE(std::regex_search(*exitRow, std::regex("\x1b\\[[34][0-7]m"))) << *exitRow;
 }
 
 TEST(TelsetupTerminalTest, TooSmallTerminalGetsAMessageInsteadOfAScreen) {
