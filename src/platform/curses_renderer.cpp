@@ -143,7 +143,8 @@ void CursesRenderer::Draw(const TextScreen& screen) {
   if (resized_) {
     resized_ = false;
     winsize size{};
-    if (::ioctl(outFd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) resize_term(size.ws_row, size.ws_col);
+    if (::ioctl(outFd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+      resize_term(size.ws_row, size.ws_col);
     Invalidate();
   }
   if (!LargeEnough()) {

@@ -1,7 +1,6 @@
 #include "platform/key_decoder.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <utility>
 
@@ -174,9 +173,9 @@ void KeyDecoder::Decode(bool timedOut) {
 // Alt and a letter with the letter's eighth bit set, where that form is taken as Alt.
 bool KeyDecoder::EmitEighthBitAlt(char32_t c) {
   if (!eighthBitAlt_ || c < 0x80 || c > 0xFF) return false;
-  const auto letter = static_cast<unsigned char>(c & 0x7F);
-  if (!std::isalpha(letter)) return false;
-  EmitExtended(kAltLetter[std::toupper(letter) - 'A']);
+  const char lower = static_cast<char>((c & 0x7F) | 0x20);  // ASCII only, whatever the locale
+  if (lower < 'a' || lower > 'z') return false;
+  EmitExtended(kAltLetter[lower - 'a']);
   return true;
 }
 

@@ -49,7 +49,9 @@ class LocalTerminalTest : public ::testing::Test {
     }
     return out;
   }
-  void Type(const std::string& bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void Type(const std::string& bytes) {
+    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
   // The key bytes the keyboard decodes within a few seconds.
   static std::vector<int> KeysOf(Keyboard& keyboard, std::size_t count) {
     std::vector<int> keys;

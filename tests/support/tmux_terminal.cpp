@@ -73,7 +73,9 @@ void TmuxTerminal::Resize(int cols, int rows) {
   Run("resize-window -x " + std::to_string(cols) + " -y " + std::to_string(rows));
 }
 
-std::vector<std::string> TmuxTerminal::Capture(const std::string& options) { return Lines(Run("capture-pane -p " + options)); }
+std::vector<std::string> TmuxTerminal::Capture(const std::string& options) {
+  return Lines(Run("capture-pane -p " + options));
+}
 std::vector<std::string> TmuxTerminal::Screen() { return Capture(""); }
 std::vector<std::string> TmuxTerminal::ScreenWithAttributes() { return Capture("-e"); }
 
