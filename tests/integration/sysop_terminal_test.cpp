@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <string>
@@ -136,6 +138,28 @@ TEST_F(TelsetupOnTerminal, ResizeBelowTheScreenShowsTheNoticeAndTheWayBackOrCtrl
   ExpectRedrawKeyRepaints(*term, "C-l", std::regex("[0-9]"));
   term->Text("eq");
   ExpectEndedAsFound(*term, {"the end after resizes", {}, 0});
+}
+
+// The process state letter of /proc/pid/stat: T when stopped.
+char ProcessState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  const std::string text(std::istreambuf_iterator<char>(stat), {});
+  const std::size_t close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : '?';
+}
+
+TEST_F(TelsetupOnTerminal, CtrlZAndAStopRequestLeaveTheEditorRunning) {
+  auto term = Start();
+  ASSERT_TRUE(WaitForMainScreen(*term));
+  const pid_t pid = term->ProgramPid();
+  ASSERT_GT(pid, 0);
+  term->Keys("C-z");
+  ::kill(pid, SIGTSTP);
+  const std::string clock = term->Row(2);
+  EXPECT_TRUE(term->WaitFor([&] { return term->Row(2) != clock; })) << "the clock goes on: " << clock;
+  EXPECT_NE(ProcessState(pid), 'T');
+  term->Keys("C-c");
+  ExpectEndedAsFound(*term, {"Ctrl-C", {}, 255});
 }
 
 TEST_F(TelsetupOnTerminal, TerminalTypeItCannotDrawIsNamedAndNothingIsDrawn) {
