@@ -11,6 +11,7 @@
 #include "config/config_file.h"
 #include "platform/clock.h"
 #include "platform/curses_renderer.h"
+#include "platform/info_request.h"
 #include "platform/local_terminal.h"
 #include "platform/run_error.h"
 #include "platform/signals.h"
@@ -18,6 +19,7 @@
 #include "platform/text_screen.h"
 #include "setup/closing_text.h"
 #include "setup/editor.h"
+#include "setup/usage.h"
 #include "tui/console.h"
 
 namespace {
@@ -102,4 +104,8 @@ int Run() {
 
 }  // namespace
 
-int main() { return Run(); }
+int main(int argc, char** argv) {
+  if (const auto answered = platform::AnswerInfoRequest(argc, argv, setup::TelsetupUsage(), setup::TelsetupVersion()))
+    return *answered;
+  return Run();
+}

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "doorkit/input.h"
@@ -439,6 +441,39 @@ TEST_F(ShowFileTest, StatusLineSurvivesAFileThatRunsOffTheScreen) {
   EXPECT_EQ(console.Screen().At(25, 1).attr, 0x70);
   EXPECT_EQ(ScreenRow(22), "line 40");
   EXPECT_EQ(console.Screen().CursorRow(), 23);
+}
+
+// The installed sample screens show the caller's values through the codes and leave no code on
+// the line. UINFO.ANS waits for Enter at its end, since the door shows nothing after it; the
+// door's own prompt follows precall.txt and explain.txt, so they do not wait.
+TEST_F(ShowFileTest, SampleScreensOfTheDoorDirectory) {
+  struct Case {
+    const char* name;
+    bool waitsForEnter;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {"UINFO.ANS", true, {"John Doe", "Zorro", "Springfield", "555-765-4321", "555-123-4567", "\x1b[1;36m10"}},
+      {"precall.txt", false, {"on you, \x1b[0;1;33;40mJohn", "ATA", "you have \x1b[0;1;36;40m44"}},
+      {"explain.txt", false, {"\x1b[2J", "RING", "ATA"}},
+  };
+  session.AnsiGraphics = 1;
+  for (const Case& c : cases) {
+    std::ifstream in(std::string(SOURCE_ROOT) + "/docs/sample-door/" + c.name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const std::string text = bytes.str();
+    ASSERT_FALSE(text.empty()) << c.name;
+    EXPECT_EQ(text.find('\x01') != std::string::npos, c.waitsForEnter) << c.name;
+    if (c.waitsForEnter) {
+      EXPECT_TRUE(text.ends_with("\x01\r\n")) << c.name;
+    }
+    if (c.waitsForEnter) port.Type("\r");
+    const std::string sent = Show(text);
+    for (const std::string& value : c.shown) EXPECT_NE(sent.find(value), std::string::npos) << c.name << ": " << value;
+    for (char code : {'\x01', '\x06', '\x0b', '\x0c'}) EXPECT_EQ(sent.find(code), std::string::npos) << c.name;
+    EXPECT_FALSE(port.Status().dataReady) << c.name;
+  }
 }
 
 }  // namespace
