@@ -247,6 +247,19 @@ TEST(DoorOnTerminalTest, ResizeToTwentyFourRowsShowsTheNoticeAndTheWayBackOrARed
   ExpectEndedAsFound(term, {"Alt-H", {}, 10});
 }
 
+TEST(DoorOnTerminalTest, StartedOnEightyByTwentyFourTheCallRunsAndTheScreenComesWithRoom) {
+  DoorOnTerminal door({}, 80, 24);
+  ASSERT_TRUE(door.CallerWaitsAtTheInformationScreen()) << "the caller's session is not held up";
+  TmuxTerminal& term = *door.term;
+  ASSERT_TRUE(term.WaitFor([&] { return ScreenShows(term, "to 80 x 25 (now 80 x 24)"); })) << term.AllText();
+  term.Resize(80, 25);
+  ASSERT_TRUE(term.WaitForText(25, "TELVER 1.00")) << "the status bar whole";
+  EXPECT_NE(term.Row(24).find("Jane Caller of Springfield"), std::string::npos) << term.Row(24);
+  EXPECT_TRUE(ScreenShows(term, "Press any key to continue"));
+  term.Keys("C-c");
+  ExpectEndedAsFound(term, {"Ctrl-C", {}, 255});
+}
+
 TEST(DoorOnTerminalTest, UnknownTerminalTypeLeavesTheScreenHeadlessAndTheCallerUnaffected) {
   DoorOnTerminal door({}, 80, 25, "vt9000");
   ASSERT_TRUE(door.CallerWaitsAtTheInformationScreen());
