@@ -17,7 +17,7 @@ std::atomic<int> pendingSignal{0};
 std::atomic<bool> resizePending{false};
 std::atomic<int> wakeRead{-1};
 std::atomic<int> wakeWrite{-1};
-static_assert(std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 void WakeWaits() {
   const int fd = wakeWrite.load();
