@@ -4,6 +4,7 @@
 // TtyPort drives a POSIX tty; FakePort serves tests.
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace platform {
 
@@ -47,6 +48,9 @@ class SerialPort {
   virtual void EnableCtsRts() = 0;
   // A descriptor that poll() reports readable when a byte arrives or the line drops; -1 for none.
   virtual int PollFd() const { return -1; }
+  // Why the last initialisation of a port did not answer: the device and the system's reason;
+  // empty when it answered or the driver cannot tell.
+  virtual std::string OpenFailure() const { return {}; }
 };
 
 }  // namespace platform
