@@ -31,6 +31,14 @@ struct Launch {
   std::vector<std::string> env;  // NAME=value
 };
 
+// The processor time this process has used so far, user and system, in seconds.
+inline double ProcessorSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // One run of a program: wall time, processor time (user and system) and its peak resident memory.
 struct Timing {
   double wallMs = 0;
