@@ -1,6 +1,7 @@
 #include "door/users_file.h"
 
 #include <algorithm>
+#include <array>
 
 #include "doorkit/strings.h"
 
@@ -10,25 +11,33 @@ namespace {
 // About a megabyte per read: few system calls, and the buffer stays small beside the file.
 constexpr std::size_t kReadBlockBytes = 1 << 20;
 
-// The characters of a counted string in a record, its length byte clamped to the field.
-std::string_view CountedView(const std::uint8_t* record, exitconv::StringField field) {
-  const std::size_t length = std::min<std::size_t>(record[field.offset], field.max);
-  return {reinterpret_cast<const char*>(record + field.offset + 1), length};
-}
-
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return doorkit::UpCase(x) == doorkit::UpCase(y);
          });
 }
 
-// Length and last character first: the numbers of one board mostly share their start, so these
-// settle nearly every record before a full compare.
 bool IsOneOf(std::string_view phone, std::span<const std::string> numbers) {
-  for (const std::string& number : numbers)
-    if (number.size() == phone.size() && (phone.empty() || number.back() == phone.back()) && number == phone) return true;
-  return false;
+  return std::find(numbers.begin(), numbers.end(), phone) != numbers.end();
 }
+
+// The numbers by length and last character. The numbers of one board mostly share their start, so
+// these two settle nearly every phone of a record with one look into a table, before any compare.
+class NumberKeys {
+ public:
+  explicit NumberKeys(std::span<const std::string> numbers) {
+    for (const std::string& number : numbers)
+      if (number.size() < kLengths) held_[number.size()][LastByte(number)] = true;
+  }
+  // False when no number can equal the phone.
+  bool MayHold(std::string_view phone) const { return phone.size() < kLengths && held_[phone.size()][LastByte(phone)]; }
+
+ private:
+  // Longer than any phone field: such a number matches no record.
+  static constexpr std::size_t kLengths = 16;
+  static std::uint8_t LastByte(std::string_view text) { return text.empty() ? 0 : static_cast<std::uint8_t>(text.back()); }
+  std::array<std::array<bool, 256>, kLengths> held_{};
+};
 
 }  // namespace
 
@@ -52,21 +61,15 @@ bool UsersFileReader::Fill() {
   return recordsInBuffer_ != 0;
 }
 
-bool UsersFileReader::Next(UserRecordView& record) {
-  if (nextRecord_ == recordsInBuffer_ && !Fill()) return false;
-  const std::uint8_t* raw = buffer_.data() + nextRecord_ * layout_.recordSize;
-  ++nextRecord_;
-  record = {CountedView(raw, layout_.name), CountedView(raw, layout_.dataPhone), CountedView(raw, layout_.voicePhone)};
-  return true;
-}
-
 std::optional<std::string> FindOtherUserWithNumber(const platform::DosFile& file, UsersLayout layout,
                                                    std::string_view callerName,
                                                    std::span<const std::string> numbers) {
+  const NumberKeys keys(numbers);
+  auto held = [&](std::string_view phone) { return keys.MayHold(phone) && IsOneOf(phone, numbers); };
   UsersFileReader reader(file, RecordLayoutOf(layout));
   UserRecordView user;
   while (reader.Next(user)) {
-    if (!IsOneOf(user.dataPhone, numbers) && !IsOneOf(user.voicePhone, numbers)) continue;
+    if (!held(user.dataPhone) && !held(user.voicePhone)) continue;
     if (!SameNameIgnoringCase(user.name, callerName)) return std::string(user.name);
   }
   return std::nullopt;

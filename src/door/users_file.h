@@ -9,7 +9,9 @@
 //    403     16  VoicePhone (s15)               91     13  VoicePhone (s12)
 //
 // sN: counted string of at most N characters. The other bytes of a record are not read.
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -47,10 +49,21 @@ struct UserRecordView {
 class UsersFileReader {
  public:
   UsersFileReader(const platform::DosFile& file, const UserRecordLayout& layout);
-  // The next record; false at the end of the file.
-  bool Next(UserRecordView& record);
+  // The next record; false at the end of the file. Inline: a check calls it for every record.
+  bool Next(UserRecordView& record) {
+    if (nextRecord_ == recordsInBuffer_ && !Fill()) return false;
+    const std::uint8_t* raw = buffer_.data() + nextRecord_ * layout_.recordSize;
+    ++nextRecord_;
+    record = {CountedView(raw, layout_.name), CountedView(raw, layout_.dataPhone), CountedView(raw, layout_.voicePhone)};
+    return true;
+  }
 
  private:
+  // The characters of a counted string in a record, its length byte clamped to the field.
+  static std::string_view CountedView(const std::uint8_t* record, exitconv::StringField field) {
+    const std::size_t length = std::min<std::size_t>(record[field.offset], field.max);
+    return {reinterpret_cast<const char*>(record + field.offset + 1), length};
+  }
   bool Fill();
   const platform::DosFile& file_;
   const UserRecordLayout& layout_;

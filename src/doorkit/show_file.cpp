@@ -1,5 +1,6 @@
 #include "doorkit/show_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -74,8 +75,10 @@ int HexDigit(char c) {
 }
 
 // What a display sends, gathered into blocks: the same bytes go to the caller and, while the sysop
-// watches, to the local screen, each side in one write a block. A block goes out when it is full
-// and before anything that writes or waits on its own, so both sides keep the order of the file.
+// watches, to the local screen. A block goes out when it is full and before anything that writes
+// or waits on its own, so both sides keep the order of the file. The local copy is drawn a piece
+// at a time while the line takes the block, between sends that never wait, so the line is kept
+// busy rather than left idle while the local screen catches up.
 class ShowOutput {
  public:
   ShowOutput() { block_.reserve(kBlockBytes + kMaxLine * 4); }
@@ -89,18 +92,29 @@ class ShowOutput {
 
   void Flush() {
     if (block_.empty()) return;
-    const DoorSession& s = Session();
-    if (!s.LocalMode) ComSendText(block_);
-    if (s.Snoop && s.StatusLineOn) {
-      KitConsole().WriteAbove(block_, kLastTextRow, ProtectStatusLine);
-    } else if (s.Snoop) {
-      KitConsole().Write(block_);
+    std::string_view unsent = block_;
+    if (Session().Snoop) {
+      for (std::string_view local = block_; !local.empty(); local.remove_prefix(std::min(local.size(), kLocalPiece))) {
+        unsent.remove_prefix(ComSendNow(unsent));
+        ShowLocally(local.substr(0, kLocalPiece));
+      }
     }
+    ComSendText(unsent);
     block_.clear();
   }
 
  private:
+  static void ShowLocally(std::string_view bytes) {
+    if (Session().StatusLineOn) {
+      KitConsole().WriteAbove(bytes, kLastTextRow, ProtectStatusLine);
+    } else {
+      KitConsole().Write(bytes);
+    }
+  }
+
   static constexpr std::size_t kBlockBytes = 32 * 1024;
+  // About what a pseudo-terminal's buffer takes at once.
+  static constexpr std::size_t kLocalPiece = 4 * 1024;
   std::string block_;
 };
 
