@@ -64,12 +64,14 @@ TEST_F(UsersFileTest, TheFirstOtherUserWithTheNumberIsFound) {
       {{"555-0101"}, "Ann Lee"},
       {{"555-01"}, std::nullopt},     // exact: a part of a number is not the number
       {{"555-0101 "}, std::nullopt},  // nor is the number with a blank behind it
+      {{"555-0104"}, std::nullopt},   // the same length and last character as one held
+      {{"555-1034"}, std::nullopt},
+      {{""}, "Ann Lee"},              // an empty number is an empty phone
+      {{"1-313-555-1234-99", "555-1234"}, "Cy Poe"},  // longer than any phone field
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(Find(UsersFileBytes(UsersLayout::kRemoteAccess200, users), UsersLayout::kRemoteAccess200,
-                   "John McDonald", c.numbers),
-              c.other)
-        << c.numbers.front();
+  for (const UsersLayout layout : {UsersLayout::kRemoteAccess200, UsersLayout::kRemoteAccess111})
+    for (const Case& c : cases)
+      EXPECT_EQ(Find(UsersFileBytes(layout, users), layout, "John McDonald", c.numbers), c.other) << c.numbers.front();
 }
 
 TEST_F(UsersFileTest, BadFilesGiveAClearResult) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -55,6 +56,30 @@ class PacedLine final : public platform::SerialPort {
   int msPerKb_;
   std::int64_t eventMs_ = 0;
   std::int64_t bytesBeforeMs_ = -1;
+};
+
+// A line that takes only a few bytes at a time without waiting, the rest through Transmit.
+class TricklingLine final : public platform::SerialPort {
+ public:
+  explicit TricklingLine(platform::FakePort& line) : line_(line) {}
+  std::uint16_t Initialise(platform::FossilInit service, std::uint8_t port) override {
+    return line_.Initialise(service, port);
+  }
+  bool Transmit(std::span<const std::uint8_t> bytes) override { return line_.Transmit(bytes); }
+  std::size_t TransmitNow(std::span<const std::uint8_t> bytes) override {
+    const std::size_t taken = std::min<std::size_t>(bytes.size(), 1000);
+    line_.Transmit(bytes.first(taken));
+    return taken;
+  }
+  platform::LineStatus Status() override { return line_.Status(); }
+  std::uint8_t Receive() override { return line_.Receive(); }
+  void SetDtr(bool on) override { line_.SetDtr(on); }
+  void PurgeInput() override { line_.PurgeInput(); }
+  void PurgeOutput() override { line_.PurgeOutput(); }
+  void EnableCtsRts() override { line_.EnableCtsRts(); }
+
+ private:
+  platform::FakePort& line_;
 };
 
 // The caller's record with a distinct value in every field the codes show.
@@ -506,6 +531,34 @@ TEST_F(ShowFileTest, EmptyLinesCountButNeverPause) {
   const std::string yellow = "\x1b[0;1;33;40m";
   EXPECT_EQ(sent.substr(0, 8 + yellow.size() + 5), "a\r\n\r\nb\r\n" + yellow + "More?");
   EXPECT_EQ(Count(sent, "More?"), 1);
+}
+
+// Sends taken a little at a time between pieces of the local copy change neither side: the
+// caller gets the file's bytes, and the local screen and byte stream are those of a line that
+// takes everything in one send.
+TEST_F(ShowFileTest, ALineThatTakesLittleAtOnceChangesNeitherSide) {
+  session.StatusLineOn = true;
+  session.StatusMode = 2;
+  session.StatusTop[1] = "BBS Name:   Test";
+  std::string file;
+  for (int i = 0; file.size() < 200'000; ++i)
+    file += "\x1b[" + std::to_string(30 + i % 8) + ";4" + std::to_string(i % 8) + "m\xdb\xb2 line " + std::to_string(i) +
+            std::string(static_cast<std::size_t>(i % 90), 'a' + static_cast<char>(i % 26)) + "\x1b[0m\r\n";
+  const platform::TextScreen before = console.Screen();
+  const std::string whole = Show(file);
+  const std::string localWhole = console.text;
+  const platform::TextScreen screenWhole = console.Screen();
+  console.Screen() = before;
+  TricklingLine trickling(port);
+  KitDevices().port = &trickling;
+  EXPECT_EQ(Show(file), whole);
+  KitDevices().port = &port;
+  EXPECT_EQ(whole, file);
+  EXPECT_EQ(console.text, localWhole);
+  for (int row = 1; row <= platform::TextScreen::kRows; ++row)
+    for (int col = 1; col <= platform::TextScreen::kCols; ++col)
+      ASSERT_EQ(console.Screen().At(row, col), screenWhole.At(row, col)) << row << "," << col;
+  EXPECT_EQ(console.Screen().CursorCol(), screenWhole.CursorCol());
 }
 
 TEST_F(ShowFileTest, StatusLineSurvivesAFileThatRunsOffTheScreen) {
