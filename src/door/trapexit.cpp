@@ -21,6 +21,9 @@ namespace door {
 namespace {
 
 constexpr const char* kLineEnd = "\r\n";
+// A bulletin-board host stops a door with SIGTERM; the end keeps Ctrl-Break's code 255, but the
+// logs do not blame the sysop for it.
+constexpr const char* kTerminatedBySystem = "Terminated by the system";
 
 // Standard output of the local console; the caller sees none of it.
 void ToLocalScreen(const std::string& text) { doorkit::KitConsole().Write(text); }
@@ -33,8 +36,8 @@ void ReportFault(int code, std::uint32_t site) {
   AppendErrorLog(prefix + "Error : " + std::to_string(code) + " (" + where + ")" + kLineEnd + errorText);
 }
 
-void ReportAbnormalEnd(int code) {
-  const std::string line = ErrorLinePrefix() + ExitReasonText(code) + kLineEnd;
+void ReportAbnormalEnd(int code, const std::string& reason) {
+  const std::string line = ErrorLinePrefix() + reason + kLineEnd;
   if (code >= 1 && code <= 9) ToLocalScreen(line);
   AppendErrorLog(line);
 }
@@ -53,7 +56,8 @@ void Trapexit() {
   } else if (exit.code == exit_code::kNormal) {
     ExitAction(exit.code);
   } else {
-    ReportAbnormalEnd(exit.code);
+    if (exit.terminatedBySystem) WriteLog(kTerminatedBySystem);
+    ReportAbnormalEnd(exit.code, exit.terminatedBySystem ? kTerminatedBySystem : ExitReasonText(exit.code));
     ExitAction(exit.code);
     doorkit::KitClock().Sleep(1000);
   }

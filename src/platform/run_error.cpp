@@ -67,7 +67,7 @@ void RunPart(const std::function<void()>& part) {
   try {
     part();
   } catch (const ProgramEnd& end) {
-    state = ExitState{end.code, std::nullopt};
+    state = ExitState{end.code, std::nullopt, end.terminatedBySystem};
   } catch (const RunTimeError& fault) {
     state = ExitState{fault.Code(), fault.Site()};
   } catch (const std::bad_alloc&) {
@@ -87,6 +87,7 @@ ExitState RunToExit(const std::function<void()>& body, const std::function<void(
 }
 
 void Halt(int code) { throw ProgramEnd{code}; }
+void HaltOnTermination(int code) { throw ProgramEnd{code, true}; }
 
 void RaiseRunTimeError(int code, const std::string& what, std::source_location where) {
   throw RunTimeError(code, SiteId(where), what);

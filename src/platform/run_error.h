@@ -13,6 +13,7 @@ namespace platform {
 // An end of the program with an exit code (the DOS Halt); caught only by main().
 struct ProgramEnd {
   int code;
+  bool terminatedBySystem = false;  // a termination request (SIGTERM) asked for it
 };
 
 // A run-time I/O or range fault: the DOS/run-time error number and a stable id of the call site,
@@ -61,10 +62,12 @@ int DosErrorFromErrno(int err, bool writing);
 std::string SiteText(std::uint32_t site);
 
 // How the program is ending, as the exit handler reads it: the exit code and, for a run-time
-// fault, the fault's site (the DOS ExitCode and ErrorAddr).
+// fault, the fault's site (the DOS ExitCode and ErrorAddr); and whether the system asked for the
+// end, which ends with Ctrl-Break's code but is no sysop's doing.
 struct ExitState {
   int code = 0;
   std::optional<std::uint32_t> faultSite;
+  bool terminatedBySystem = false;
 };
 ExitState& ProgramExit();
 
@@ -75,6 +78,8 @@ ExitState& ProgramExit();
 ExitState RunToExit(const std::function<void()>& body, const std::function<void()>& exitHandler);
 
 [[noreturn]] void Halt(int code);
+// The end a termination request asks for, with its exit code.
+[[noreturn]] void HaltOnTermination(int code);
 [[noreturn]] void RaiseRunTimeError(int code, const std::string& what,
                                     std::source_location where = std::source_location::current());
 
