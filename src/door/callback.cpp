@@ -71,10 +71,10 @@ void RefuseLockedLine() {
   if (device.empty()) return;
   const auto lock = platform::ForeignLineLock(device, platform::LineSettingsFromEnvironment().lockDir);
   if (!lock) return;
-  const std::string text =
-      device + " is in use by process " + std::to_string(lock->pid) + " (lock file " + lock->file + ")";
-  doorkit::LocalWriteLine(4, 14, false, " Line in use - not dialling: " + text + " ");
-  WriteLog("Line in use - not dialling: " + text);
+  const std::string text = "Line " + device + " in use by process " + std::to_string(lock->pid) + " - not dialled";
+  doorkit::LocalWriteLine(4, 14, false, " " + text + " ");
+  doorkit::LocalWriteLine(0, 7, false, "Lock file: " + lock->file);
+  WriteLog(text);
   platform::Halt(exit_code::kModemProblem);
 }
 

@@ -3,9 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "callback_fixture.h"
 #include "door/dialable_number.h"
 #include "door/modem.h"
+#include "support/live_process.h"
+#include "support/scoped_env.h"
 
 namespace door {
 namespace {
@@ -386,6 +390,31 @@ TEST_F(CallbackTest, OnlyThePhoneNumberPartFromTheCallerIsChecked) {
       EXPECT_THAT(LogTexts(), Contains(std::string("Refused to dial ") + c.number + " - not a phone number"));
     }
   }
+}
+
+TEST_F(CallbackTest, ALineThatAnotherProgramHoldsIsNotDialledOn) {
+  std::filesystem::create_directory(dir.File("lock"));
+  dir.Write("ttyS1", "");
+  modem.SetDeviceName(dir.File("ttyS1"));
+  testsupport::ScopedEnv lockDir("ZQ_LOCK_DIR", dir.File("lock"));
+  testsupport::LiveProcess terminalProgram;
+  const std::string lockFile = dir.File("lock/LCK..ttyS1");
+
+  dir.Write("lock/LCK..ttyS1", "     " + std::to_string(testsupport::EndedPid()) + "\n");  // stale
+  modem.OnDial("CONNECT 2400");
+  EXPECT_EQ(ExitCodeOf(CallBack), -1);
+  EXPECT_TRUE(door.Reconnected);
+
+  dir.Write("lock/LCK..ttyS1", "     " + std::to_string(terminalProgram.Pid()) + "\n");
+  modem.ClearLog();
+  console.text.clear();
+  EXPECT_EQ(ExitCodeOf(CallBack), 17);
+  EXPECT_THAT(modem.Log(), ElementsAre());  // the line is left alone, the caller on it
+  const std::string refusal =
+      "Line " + dir.File("ttyS1") + " in use by process " + std::to_string(terminalProgram.Pid()) + " - not dialled";
+  EXPECT_THAT(LogTexts(), Contains(refusal));
+  EXPECT_THAT(LocalText(), AllOf(HasSubstr(refusal), HasSubstr("Lock file: " + lockFile)));
+  EXPECT_TRUE(dir.Exists("lock/LCK..ttyS1"));  // never removed
 }
 
 TEST_F(CallbackTest, TheSysopsDialPrefixKeepsItsCarriageReturns) {
