@@ -203,6 +203,23 @@ TEST_F(ModemPairTest, EchoFollowsAteAndTheResetRestoresThePowerOnSetting) {
   EXPECT_EQ(Seen(kBbs), kOk + kOk);
 }
 
+TEST_F(ModemPairTest, ADelayedEchoTrailsEachCharacterAndTheAnswerWaitsForIt) {
+  PairSettings settings;
+  settings.bbs.echoDelay = 9ms;
+  Start(settings);
+  Escape(kBbs);
+  EXPECT_EQ(Seen(kBbs), kOk);  // no echo to wait for
+  for (const char ch : std::string_view("ATH0\r")) {
+    Type(kBbs, std::string(1, ch));
+    Wait(5ms);
+  }
+  EXPECT_EQ(Seen(kBbs), "ATH0");  // each character 9 ms after it was sent: the CR's is still out
+  Wait(3ms);
+  EXPECT_EQ(Seen(kBbs), "");
+  Wait(1ms);
+  EXPECT_EQ(Seen(kBbs), "\r" + kOk);  // the answer comes with the echo of the CR
+}
+
 TEST_F(ModemPairTest, DialRingsTheCallerWhoAnswersAndBothConnect) {
   Start();
   HangUpFirstCall();
@@ -227,6 +244,19 @@ TEST_F(ModemPairTest, DialRingsTheCallerWhoAnswersAndBothConnect) {
   EXPECT_EQ(Seen(kCaller), "Password: ");
   EXPECT_EQ(Seen(kBbs), "SECRET\r");
   EXPECT_THAT(events_.notes, HasSubstr("bbs dials T5551234: ring\n"));
+}
+
+TEST_F(ModemPairTest, TheBbsModemCanReportAConnectionAsAV34ModemDoes) {
+  PairSettings settings;
+  settings.bbs.connectReport = {"CARRIER 28800", "PROTOCOL: LAPM", "CONNECT 28800/ARQ"};
+  Start(settings);
+  HangUpFirstCall();
+  Dial();
+  Wait(1s);
+  Type(kCaller, "ATA\r");
+  Wait(2s);
+  EXPECT_EQ(Seen(kBbs), "\r\nCARRIER 28800\r\n\r\nPROTOCOL: LAPM\r\n\r\nCONNECT 28800/ARQ\r\n");
+  EXPECT_THAT(Seen(kCaller), HasSubstr(kConnect));
 }
 
 TEST_F(ModemPairTest, RingingReportsGoToTheDiallingSide) {
