@@ -13,6 +13,7 @@
 #include "child_program.h"
 #include "config/config_file.h"
 #include "platform/files.h"
+#include "support/long_folder.h"
 
 namespace testsupport {
 namespace {
@@ -55,8 +56,11 @@ bool AwaitPtys(const std::string& file, std::string& bbs, std::string& caller) {
 
 }  // namespace
 
-CallRig::CallRig() : door_(root_.File("door/")), node_(root_.File("node1/")) {
-  std::filesystem::copy(SOURCE_ROOT "/demo/sample-bbs", root_.Path(), std::filesystem::copy_options::recursive);
+CallRig::CallRig(std::size_t boardFolderLength)
+    : board_(boardFolderLength == 0 ? root_.Path() : MakeFolderOfLength(root_.Path(), boardFolderLength)),
+      door_(board_ + "door/"),
+      node_(board_ + "node1/") {
+  std::filesystem::copy(SOURCE_ROOT "/demo/sample-bbs", board_, std::filesystem::copy_options::recursive);
   std::filesystem::create_symlink(TELVER_BINARY, door_ + "telver");
 }
 
@@ -111,7 +115,7 @@ CallResult CallRig::Run(const std::string& script, const std::vector<std::string
     WriteAll(root_.File("lock/LCK..") + std::filesystem::path(bbsPty).filename().string(),
              std::to_string(linePid_) + "\n");
   std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "ZQ_COM1=" + bbsPty, "RA=C:\\RA",
-                                          "ZQ_DRIVE_C=" + root_.Path(), "ZQ_LOCK_DIR=" + root_.File("lock")};
+                                          "ZQ_DRIVE_C=" + board_, "ZQ_LOCK_DIR=" + root_.File("lock")};
   environment.insert(environment.end(), doorEnvironment_.begin(), doorEnvironment_.end());
   ChildProgram telver({door_ + "telver", "/N1"}, {node_, environment, root_.File("screen")});
   ChildProgram caller({BUILD_ROOT "/tools/modemsim/modemcaller", "--output", root_.File("caller.out"), callerPty,
