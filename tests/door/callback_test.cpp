@@ -82,14 +82,7 @@ TEST_F(CallbackTest, AttemptsAreCountedByTheResultOfEachDial) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.results.front() + " then " + std::to_string(c.results.size() - 1) + " more");
-    ResetDoor();
-    door.Config.ModemInit = "ATZ";
-    door.Config.DialPrefix = "ATDT";
-    door.Config.CarrierWaitSecs = 30;
-    door.Config.RedialDelaySecs = 5;
-    door.Config.RedialCount = c.redialCount;
-    door.CallbackNumber = "555-1234";
-    modem = testsupport::ScriptedModem{clock};
+    StartAfresh(c.redialCount);
     for (const std::string& result : c.results) modem.OnDial(result);
 
     EXPECT_EQ(ExitCodeOf(CallBack), -1);
@@ -203,14 +196,8 @@ TEST_F(CallbackTest, TheCommandEchoOfAModemIsPassedOverAtAnyDelay) {
   // 9 ms a round trip): later than the one look after each character, and over the next command.
   for (const int echoDelayMs : {-1, 0, 1, 5, 9, 20, 100}) {
     SCOPED_TRACE(echoDelayMs);
-    ResetDoor();
+    StartAfresh(2);
     door.Config.ModemInit = "ATZ S0=0 E1 V1 X4 &C1";
-    door.Config.DialPrefix = "ATDT";
-    door.Config.CarrierWaitSecs = 30;
-    door.Config.RedialDelaySecs = 5;
-    door.Config.RedialCount = 2;
-    door.CallbackNumber = "555-1234";
-    modem = testsupport::ScriptedModem{clock};
     modem.EchoCommands(echoDelayMs);
     modem.OnDial("BUSY");
     modem.OnDial("CONNECT 2400");
@@ -254,14 +241,7 @@ TEST_F(CallbackTest, ResultWordsOfRealModemsConnectEndTheTryOrWait) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words.back());
-    ResetDoor();
-    door.Config.ModemInit = "ATZ";
-    door.Config.DialPrefix = "ATDT";
-    door.Config.CarrierWaitSecs = 30;
-    door.Config.RedialDelaySecs = 5;
-    door.Config.RedialCount = 1;
-    door.CallbackNumber = "555-1234";
-    modem = testsupport::ScriptedModem{clock};
+    StartAfresh(1);
     std::vector<ScriptedModem::Reply> replies;
     for (std::size_t i = 0; i < c.words.size(); ++i)
       replies.push_back({static_cast<int>(i + 1) * 1000, c.words[i]});
@@ -287,14 +267,7 @@ TEST_F(CallbackTest, ResultWordsOfRealModemsConnectEndTheTryOrWait) {
 TEST_F(CallbackTest, EscOnTheLocalKeyboardHangsUpTheModemAtAnyWait) {
   for (const char* moment : {"ATH0", "ATZ", "ATDT", "ATH1"}) {
     SCOPED_TRACE(moment);
-    ResetDoor();
-    door.Config.ModemInit = "ATZ";
-    door.Config.DialPrefix = "ATDT";
-    door.Config.CarrierWaitSecs = 30;
-    door.Config.RedialDelaySecs = 5;
-    door.Config.RedialCount = 3;
-    door.CallbackNumber = "555-1234";
-    modem = testsupport::ScriptedModem{clock};
+    StartAfresh();
     modem.OnDial("BUSY");
     modem.WhenSent(moment, [this] { keyboard.Press(27); });
     console.text.clear();
