@@ -214,6 +214,23 @@ TEST(CallbackCall, AV34ModemsReportOfTheConnectionIsTakenWhole) {
   EXPECT_EQ(rig.CallerRecord().Get(ExitInfoRec::kSecurityLevel), 100);
 }
 
+TEST(CallbackCall, TheFinalWordsOfLaterModemsEndATryAtOnce) {
+  CallRig rig;
+  rig.EditConfig([](config::CallbackConfig& c) {
+    c.RedialCount = 4;
+    c.RedialDelaySecs = 1;
+  });
+  // Waiting out the 30 s carrier wait after any of them would keep the fourth try from coming in
+  // time for the caller.
+  const auto call = rig.Run(FirstCallSteps() + AnswerCallBackSteps() + kRightPassword + "expect Returning you to\n",
+                            {"--dial-result", "NO ANSWER", "--dial-result", "DELAYED", "--dial-result", "BLACKLISTED"});
+  EXPECT_EQ(call.doorExit, 0) << call.localScreen;
+  const std::vector<std::string> log = rig.ActivityLog();
+  EXPECT_THAT(log, IsSupersetOf({"Modem Returned : NO ANSWER", "Modem Returned : DELAYED",
+                                 "Modem Returned : BLACKLISTED", "Try 3 was unsuccessful", "Reconnected with a modem"}));
+  EXPECT_EQ(Count(log, "Dialed ATDT555-1234"), 4);
+}
+
 TEST(CallbackCall, ALineAnotherProgramHoldsIsNotDialledOn) {
   CallRig rig;
   const testsupport::LiveProcess terminalProgram;

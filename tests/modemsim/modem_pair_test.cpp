@@ -273,23 +273,25 @@ TEST_F(ModemPairTest, RingingReportsGoToTheDiallingSide) {
 }
 
 TEST_F(ModemPairTest, DialPlanOutcomesComeBeforeTheCallerRings) {
-  const std::pair<DialOutcome, ResultCode> cases[] = {
-      {DialOutcome::kBusy, ResultCode::kBusy},
-      {DialOutcome::kNoDialTone, ResultCode::kNoDialTone},
-      {DialOutcome::kVoice, ResultCode::kVoice},
+  const std::pair<DialOutcome, std::string> cases[] = {
+      {DialOutcome::kBusy, "BUSY"},
+      {DialOutcome::kNoDialTone, "NO DIAL TONE"},
+      {DialOutcome::kVoice, "VOICE"},
+      {DialOutcome::kWord, "BLACKLISTED"},
   };
-  for (const auto& [outcome, result] : cases) {
+  for (const auto& [outcome, word] : cases) {
     PairSettings settings;
     settings.dialPlan = {outcome};
+    if (outcome == DialOutcome::kWord) settings.dialWords = {word};
     Start(settings);
     HangUpFirstCall();
     Dial();
     Wait(1s);
-    EXPECT_EQ(Seen(kBbs), Result(result)) << ResultWord(result);
-    EXPECT_EQ(Seen(kCaller), "") << ResultWord(result);
+    EXPECT_EQ(Seen(kBbs), "\r\n" + word + "\r\n") << word;
+    EXPECT_EQ(Seen(kCaller), "") << word;
     Dial();
     Wait(1s);
-    EXPECT_EQ(Seen(kCaller), kRing) << "the plan is used up after " << ResultWord(result);
+    EXPECT_EQ(Seen(kCaller), kRing) << "the plan is used up after " << word;
   }
 }
 

@@ -27,7 +27,7 @@ TEST(Settings, SwitchesSetWhatTheyName) {
       "--rings", "4", "--ringing", "--no-dial-tone", "1", "--busy", "2", "--no-answer", "1", "--voice", "0",
       "--silent-to", "ATZ", "--error-to", "&K3", "--garbage-to", "ATX", "--drop-after", "5",
       "--close-on-hangup", "--pty-file", "p", "--transcript", "t", "--time-limit", "90s", "--linger", "0",
-      "--echo-delay", "9ms", "--connect-report", "CARRIER 28800|PROTOCOL: LAPM|CONNECT 28800"});
+      "--echo-delay", "9ms", "--dial-result", "DELAYED", "--connect-report", "CARRIER 28800|PROTOCOL: LAPM|CONNECT 28800"});
   EXPECT_FALSE(settings.pair.bbs.echo);
   EXPECT_EQ(settings.pair.bbs.echoDelay, 9ms);
   EXPECT_EQ(settings.pair.caller.echoDelay, 9ms);
@@ -41,7 +41,8 @@ TEST(Settings, SwitchesSetWhatTheyName) {
   EXPECT_EQ(settings.pair.timing.rings, 4);
   EXPECT_TRUE(settings.pair.timing.reportRinging);
   EXPECT_THAT(settings.pair.dialPlan, ElementsAre(DialOutcome::kNoDialTone, DialOutcome::kBusy, DialOutcome::kBusy,
-                                                  DialOutcome::kNoAnswer));
+                                                  DialOutcome::kNoAnswer, DialOutcome::kWord));
+  EXPECT_THAT(settings.pair.dialWords, ElementsAre("DELAYED"));
   EXPECT_THAT(settings.pair.bbs.faults.silentTo, ElementsAre("ATZ"));
   EXPECT_THAT(settings.pair.bbs.faults.errorTo, ElementsAre("&K3"));
   EXPECT_THAT(settings.pair.bbs.faults.garbageTo, ElementsAre("ATX"));

@@ -266,6 +266,11 @@ void HayesModem::Report(ResultCode result) {
   Reply(result);
 }
 
+void HayesModem::ReportWord(std::string_view word) {
+  awaitingCall_ = false;
+  Emit("\r\n" + std::string(word) + "\r\n");
+}
+
 void HayesModem::Connected(TimePoint now) {
   awaitingCall_ = false;
   mode_ = Mode::kData;

@@ -56,6 +56,7 @@ class HayesModem {
   // Events from the line.
   void Ring(int ringNumber, TimePoint now);
   void Report(ResultCode result);  // a dial's result; RINGING leaves the dial waiting
+  void ReportWord(std::string_view word);  // a dial's final result in words of its own
   void Connected(TimePoint now);
   void CarrierLost();
   void Receive(std::string_view data);

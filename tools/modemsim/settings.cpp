@@ -96,6 +96,11 @@ const std::vector<Option>& Options() {
        [](Settings& s, std::string_view v) { AddOutcomes(s, DialOutcome::kVoice, v); }},
       {"--no-answer", "N", "the next N dials ring where nobody answers, then NO CARRIER",
        [](Settings& s, std::string_view v) { AddOutcomes(s, DialOutcome::kNoAnswer, v); }},
+      {"--dial-result", "TEXT", "the next dial gets TEXT as its result (NO ANSWER, DELAYED, BLACKLISTED)",
+       [](Settings& s, std::string_view v) {
+         s.pair.dialPlan.push_back(DialOutcome::kWord);
+         s.pair.dialWords.emplace_back(v);
+       }},
       {"--silent-to", "TEXT", "the BBS modem does not answer command lines containing TEXT",
        [](Settings& s, std::string_view v) { s.pair.bbs.faults.silentTo.emplace_back(v); }},
       {"--error-to", "TEXT", "the BBS modem answers ERROR to command lines containing TEXT",
