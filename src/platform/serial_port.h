@@ -51,6 +51,9 @@ class SerialPort {
   virtual std::size_t OutputWaiting() { return 0; }
   // A descriptor that poll() reports readable when a byte arrives or the line drops; -1 for none.
   virtual int PollFd() const { return -1; }
+  // Why the last initialisation of a port did not answer: the device and the system's reason;
+  // empty when it answered or the driver cannot tell.
+  virtual std::string OpenFailure() const { return {}; }
   // The path of the line's device; empty when it has none.
   virtual std::string DeviceName() const { return {}; }
 };

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -53,8 +54,14 @@ TtyPort::~TtyPort() { Close(); }
 
 std::uint16_t TtyPort::Initialise(FossilInit, std::uint8_t port) {
   if (port == kNoPort) return kFossilSignature;
-  if (port > kMaxComPort) return 0;
-  if (openPort_ != port && !Open(ComDeviceName(port))) return 0;
+  if (port > kMaxComPort) {
+    openFailure_ = "COM" + std::to_string(port + 1) + ": no such port";
+    return 0;
+  }
+  if (openPort_ != port && !Open(ComDeviceName(port))) {
+    openFailure_ = "COM" + std::to_string(port + 1) + " (" + openFailure_ + ")";
+    return 0;
+  }
   openPort_ = port;
   return kFossilSignature;
 }
@@ -64,12 +71,17 @@ bool TtyPort::Open(const std::string& device) {
   // O_NOCTTY: the caller's line must never become the door's controlling terminal; O_NONBLOCK:
   // the open must not wait for a carrier.
   const int fd = RetryInterrupted([&] { return Sys().open(device.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY, 0); });
-  if (fd < 0) return false;
+  if (fd < 0) {
+    openFailure_ = device + ": " + std::strerror(errno);
+    return false;
+  }
   termios current{};
   if (::tcgetattr(fd, &current) != 0) {
+    openFailure_ = device + ": not a terminal";
     Sys().close(fd);
     return false;
   }
+  openFailure_.clear();
   const termios raw = OpenSettings(current, settings_);
   RetryInterrupted([&] { return ::tcsetattr(fd, TCSANOW, &raw); });
   fd_ = fd;

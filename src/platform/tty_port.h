@@ -42,6 +42,7 @@ class TtyPort final : public SerialPort {
   void EnableCtsRts() override;
   std::size_t OutputWaiting() override;
   int PollFd() const override { return fd_; }
+  std::string OpenFailure() const override { return openFailure_; }
   std::string DeviceName() const override { return device_; }
 
   // Opens a device by name (Initialise does this for COM1..COM4).
@@ -64,6 +65,7 @@ class TtyPort final : public SerialPort {
   int openPort_ = -1;
   bool modemLines_ = false;
   bool hungUp_ = false;  // the other side of a line without modem lines has gone
+  std::string openFailure_;
   termios original_{};
   std::deque<std::uint8_t> received_;
 };
