@@ -17,6 +17,7 @@
 #include "doorkit/output.h"
 #include "doorkit/session.h"
 #include "doorkit/strings.h"
+#include "doorkit/terminal_setup.h"
 #include "platform/clock.h"
 #include "platform/local_console.h"
 #include "platform/run_error.h"
@@ -57,6 +58,13 @@ void TopUpTime() {
   if (s.TimeLeft < kMinimumStartMinutes) doorkit::AddMinutes(static_cast<std::int16_t>(kMinimumStartMinutes - s.TimeLeft));
 }
 
+// A board may start the door under any TERM; the caller's session runs the same without the
+// local screen, and the sysop finds why in the log.
+void LogHeadlessScreen() {
+  if (const std::string problem = doorkit::LocalScreenProblem(); !problem.empty())
+    WriteLog("Local screen not shown: " + problem);
+}
+
 // The refusal names the device and why it did not open, on the local screen and in the log; the
 // exit code stays 0, as for a system without the driver.
 void RequireFossil() {
@@ -74,6 +82,7 @@ void StartDoor(const std::vector<std::string>& args) {
   ParseCommandLine(args);
   doorkit::ConvertDropFileIn();
   doorkit::GetDorinfo(doorkit::Session().NodeText, "");
+  LogHeadlessScreen();
   InstallHotKeys();
   LeaveWhenLocal();
   TopUpTime();

@@ -25,6 +25,13 @@ void StartTerminal() {
   platform::SetShellHandoff({SuspendTerminal, ResumeTerminal});
 }
 
+std::string LocalScreenProblem() {
+  if (!terminal || terminal->Drawn()) return "";
+  const platform::TerminalType& type = terminal->Type();
+  if (type.verdict == platform::TerminalType::Verdict::kNotATerminal) return "";
+  return platform::TerminalTypeProblem(type);
+}
+
 void StopTerminal() {
   if (!terminal) return;
   platform::SetShellHandoff({});

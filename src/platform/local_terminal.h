@@ -1,11 +1,18 @@
 #pragma once
-// The sysop's terminal as both programs use it: the keyboard on standard input and the local
-// console on standard output, drawn through the renderer when standard output is a terminal and
-// headless otherwise. Started and stopped in the order that leaves the terminal as it was.
+// The sysop's terminal as both programs use it: the keyboard on one descriptor and the local
+// console on another (standard input and output unless the program names others), drawn through
+// the renderer when the output is a terminal whose type can be drawn, headless otherwise. It owns
+// the terminal's modes and gives everything back as it found it: the modes, the cursor, the
+// colours, the terminal's own screen and the Alt key mode.
+#include <unistd.h>
+
 #include <memory>
 
 #include "platform/local_console.h"
+#include "platform/meta_escape.h"
 #include "platform/terminal_keyboard.h"
+#include "platform/terminal_modes.h"
+#include "platform/terminal_type.h"
 
 namespace platform {
 
@@ -14,7 +21,7 @@ class Clock;
 class LocalTerminal {
  public:
   // Key delays are measured on `clock`.
-  explicit LocalTerminal(const Clock& clock);
+  LocalTerminal(const Clock& clock, int inFd = STDIN_FILENO, int outFd = STDOUT_FILENO);
   ~LocalTerminal();
   LocalTerminal(const LocalTerminal&) = delete;
   LocalTerminal& operator=(const LocalTerminal&) = delete;
@@ -23,15 +30,24 @@ class LocalTerminal {
   TerminalKeyboard& Keyboard() { return *keyboard_; }
   // The console draws on a real terminal (else it is headless).
   bool Drawn() const { return drawn_ != nullptr; }
+  // What the output's terminal type was found to be; a terminal output that is not drawn says why.
+  const TerminalType& Type() const { return type_; }
   // Gives the terminal to another program (a shell) with what the screen showed last left in
   // sight, and takes it back, redrawing the whole screen.
   void Suspend();
   void Resume();
 
  private:
+  void AskForMetaEscape();
+
+  int outFd_;
+  TerminalType type_;
+  TerminalModes modes_;  // first in, last out: the modes are given back after everything else
   std::unique_ptr<TerminalKeyboard> keyboard_;
   std::unique_ptr<LocalConsole> console_;
   TerminalConsole* drawn_ = nullptr;
+  MetaSendsEscape metaEscape_;
+  bool askedMetaEscape_ = false;
 };
 
 }  // namespace platform
