@@ -58,7 +58,7 @@ TEST_F(SignalsTest, AResizeWakesOnceAndEndsNothing) {
   SettleWake();
   EXPECT_TRUE(WakeFdReadable()) << "an ending signal keeps the waits awake until it is handed out";
   EXPECT_TRUE(EndingSignalPending());
-  EXPECT_EQ(PendingSignalExit(), 255);
+  EXPECT_EQ(PendingSignalExit()->exitCode, 255);
   EXPECT_TRUE(TakeTerminalResize());
 }
 
