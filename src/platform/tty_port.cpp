@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/process.h"
@@ -38,21 +39,6 @@ short PollOnce(int fd, short events, int timeoutMs) {
 // closed reports EIO; a vanished device ENXIO or ENODEV).
 bool LineGone(int err) { return err == EIO || err == ENXIO || err == ENODEV || err == EPIPE; }
 
-// No echo, no line editing, no character translation and no software flow control, with the
-// speed and data format left as they are. CLOCAL keeps the kernel from blocking or signalling on
-// carrier changes (the kit watches the carrier itself); HUPCL cleared keeps DTR up at close.
-termios RawSettings(termios t) {
-  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON |
-                                      IXOFF | IXANY);
-  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  t.c_cflag |= CLOCAL | CREAD;
-  t.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
-  t.c_cc[VMIN] = 1;
-  t.c_cc[VTIME] = 0;
-  return t;
-}
-
 }  // namespace
 
 std::string ComDeviceName(std::uint8_t port) {
@@ -61,7 +47,8 @@ std::string ComDeviceName(std::uint8_t port) {
   return name.empty() ? "/dev/ttyS" + std::to_string(port) : name;
 }
 
-TtyPort::TtyPort(Clock& clock, int transmitTimeoutMs) : clock_(clock), transmitTimeoutMs_(transmitTimeoutMs) {}
+TtyPort::TtyPort(Clock& clock, int transmitTimeoutMs, LineSettings settings)
+    : clock_(clock), transmitTimeoutMs_(transmitTimeoutMs), settings_(std::move(settings)) {}
 
 TtyPort::~TtyPort() { Close(); }
 
@@ -95,12 +82,13 @@ bool TtyPort::Open(const std::string& device) {
     return false;
   }
   openFailure_.clear();
-  const termios raw = RawSettings(current);
+  const termios raw = OpenSettings(current, settings_);
   RetryInterrupted([&] { return ::tcsetattr(fd, TCSANOW, &raw); });
   fd_ = fd;
+  device_ = device;
   original_ = current;
   int lines = 0;
-  modemLines_ = ::ioctl(fd, TIOCMGET, &lines) == 0;
+  modemLines_ = Sys().ioctl(fd, TIOCMGET, &lines) == 0;
   hungUp_ = false;
   received_.clear();
   return true;
@@ -108,12 +96,12 @@ bool TtyPort::Open(const std::string& device) {
 
 void TtyPort::Close() {
   if (fd_ < 0) return;
-  termios restored = original_;
-  restored.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
+  const termios restored = CloseSettings(original_, settings_);
   RetryInterrupted([&] { return ::tcsetattr(fd_, TCSANOW, &restored); });
   Sys().close(fd_);
   fd_ = -1;
   openPort_ = -1;
+  device_.clear();
 }
 
 bool TtyPort::Transmit(std::span<const std::uint8_t> bytes) {
@@ -159,7 +147,7 @@ void TtyPort::ReadAvailable() {
   } else if (n == 0 || LineGone(errno)) {
     // A read of nothing from a readable line, or EIO: the other side of a line without modem
     // lines has closed it.
-    hungUp_ = !modemLines_;
+    hungUp_ = !UsesModemLines();
   }
 }
 
@@ -168,12 +156,15 @@ LineStatus TtyPort::Status() {
   if (fd_ < 0) return status;
   const short events = PollOnce(fd_, POLLIN | POLLOUT, 0);
   if (received_.empty() && (events & POLLIN)) ReadAvailable();
-  if (!modemLines_ && (events & (POLLHUP | POLLERR))) hungUp_ = true;
+  if (!UsesModemLines() && (events & (POLLHUP | POLLERR))) hungUp_ = true;
   status.dataReady = !received_.empty();
   status.roomToTransmit = (events & POLLOUT) != 0 && !hungUp_;
-  if (modemLines_) {
+  if (settings_.ignoreCarrier) {
+    // DCD is not wired: a caller who is gone shows through the inactivity and time limits.
+    status.carrier = true;
+  } else if (modemLines_) {
     int lines = 0;
-    status.carrier = ::ioctl(fd_, TIOCMGET, &lines) == 0 && (lines & TIOCM_CD) != 0;
+    status.carrier = Sys().ioctl(fd_, TIOCMGET, &lines) == 0 && (lines & TIOCM_CD) != 0;
   } else {
     status.carrier = !hungUp_;
   }
@@ -190,17 +181,18 @@ std::uint8_t TtyPort::Receive() {
 
 void TtyPort::SetDtr(bool on) {
   if (fd_ < 0) return;
-  if (modemLines_) {
+  if (UsesModemLines()) {
     // Only the DTR bit: never a read-modify-write of all the lines.
     int dtr = TIOCM_DTR;
-    RetryInterrupted([&] { return ::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &dtr); });
+    RetryInterrupted([&] { return Sys().ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &dtr); });
   } else if (!on) {
     HayesHangUp();
   }
 }
 
-// A line without modem-control lines (a pseudo-terminal joined to a modem) is hung up the way
-// software hangs up a Hayes modem: guard time, the escape to command mode, guard time, ATH0.
+// A line without modem-control lines (a pseudo-terminal joined to a modem, or a line whose DCD
+// and DTR are not wired) is hung up the way software hangs up a Hayes modem: guard time, the
+// escape to command mode, guard time, ATH0.
 void TtyPort::HayesHangUp() {
   auto send = [this](std::string_view text) {
     Transmit({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
@@ -218,6 +210,13 @@ void TtyPort::PurgeInput() {
 
 void TtyPort::PurgeOutput() {
   if (fd_ >= 0) RetryInterrupted([&] { return ::tcflush(fd_, TCOFLUSH); });
+}
+
+// What the kernel still holds for the line (TIOCOUTQ); a line that cannot tell holds nothing.
+std::size_t TtyPort::OutputWaiting() {
+  int queued = 0;
+  if (fd_ < 0 || hungUp_ || Sys().ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued < 0) return 0;
+  return static_cast<std::size_t>(queued);
 }
 
 void TtyPort::EnableCtsRts() {

@@ -97,7 +97,7 @@ CallResult CallRig::Run(const std::string& script, const std::vector<std::string
   CallResult result;
   WriteAll(root_.File("caller.script"), script);
   std::vector<std::string> modemArgs = {BUILD_ROOT "/tools/modemsim/modemsim", "--pty-file", root_.File("ptys"),
-                                        "--transcript", root_.File("transcript"), "--no-echo", "--guard", "300ms",
+                                        "--transcript", root_.File("transcript"), "--echo-delay", "9ms", "--guard", "300ms",
                                         "--dial-delay", "200ms", "--ring-interval", "500ms", "--rings", "6",
                                         "--connect-delay", "300ms", "--linger", "300ms", "--time-limit", "90s"};
   modemArgs.insert(modemArgs.end(), modemOptions.begin(), modemOptions.end());
@@ -109,15 +109,20 @@ CallResult CallRig::Run(const std::string& script, const std::vector<std::string
     return result;
   }
   // The board starts the door in the node directory, with drive C: at the board's root.
-  ChildProgram telver({door_ + "telver", "/N1"},
-                      {node_,
-                       {"PATH=/usr/bin:/bin", "ZQ_COM1=" + bbsPty, "RA=C:\\RA", "ZQ_DRIVE_C=" + board_},
-                       root_.File("screen")});
+  // The line's UUCP locks are looked for in a directory of the rig's own.
+  std::filesystem::create_directory(root_.File("lock"));
+  if (linePid_ != 0)
+    WriteAll(root_.File("lock/LCK..") + std::filesystem::path(bbsPty).filename().string(),
+             std::to_string(linePid_) + "\n");
+  std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "ZQ_COM1=" + bbsPty, "RA=C:\\RA",
+                                          "ZQ_DRIVE_C=" + board_, "ZQ_LOCK_DIR=" + root_.File("lock")};
+  environment.insert(environment.end(), doorEnvironment_.begin(), doorEnvironment_.end());
+  ChildProgram telver({door_ + "telver", "/N1"}, {node_, environment, root_.File("screen")});
   ChildProgram caller({BUILD_ROOT "/tools/modemsim/modemcaller", "--output", root_.File("caller.out"), callerPty,
                        root_.File("caller.script")},
                       {root_.Path(), {}, root_.File("caller.err")});
 
-  bool keysTyped = sysop.keys.empty();
+  bool keysTyped = sysop.keys.empty() && sysop.signal == 0;
   std::optional<int> doorExit;
   for (auto deadline = std::chrono::steady_clock::now() + kDoorPatience;
        !doorExit && std::chrono::steady_clock::now() < deadline;) {
@@ -125,6 +130,7 @@ CallResult CallRig::Run(const std::string& script, const std::vector<std::string
     if (keysTyped) continue;
     for (const std::string& text : ActivityLog()) {
       if (text.find(sysop.whenLogged) == std::string::npos) continue;
+      if (sysop.signal != 0) telver.Signal(sysop.signal);
       telver.Type(sysop.keys);
       keysTyped = true;
       break;
