@@ -24,21 +24,14 @@ namespace {
 
 using exitconv::ExitInfoRec;
 
-// A line that takes its time: every kilobyte sent moves the test's clock on, as a real line's
-// speed would, so the periodic check falls due in the middle of a long file.
-class PacedLine final : public platform::SerialPort {
+// A line that hands everything to a fake port; the lines below change how it takes the bytes.
+class LineOverFake : public platform::SerialPort {
  public:
-  PacedLine(platform::FakePort& line, platform::FakeClock& clock, int msPerKb)
-      : line_(line), clock_(clock), msPerKb_(msPerKb) {}
+  explicit LineOverFake(platform::FakePort& line) : line_(line) {}
   std::uint16_t Initialise(platform::FossilInit service, std::uint8_t port) override {
     return line_.Initialise(service, port);
   }
-  bool Transmit(std::span<const std::uint8_t> bytes) override {
-    const bool sent = line_.Transmit(bytes);
-    clock_.Advance(static_cast<std::int64_t>(bytes.size()) * msPerKb_ / 1024);
-    if (bytesBeforeMs_ < 0 && clock_.SteadyMs() >= eventMs_) bytesBeforeMs_ = static_cast<std::int64_t>(line_.Sent().size());
-    return sent;
-  }
+  bool Transmit(std::span<const std::uint8_t> bytes) override { return line_.Transmit(bytes); }
   platform::LineStatus Status() override { return line_.Status(); }
   std::uint8_t Receive() override { return line_.Receive(); }
   void SetDtr(bool on) override { line_.SetDtr(on); }
@@ -46,12 +39,28 @@ class PacedLine final : public platform::SerialPort {
   void PurgeOutput() override { line_.PurgeOutput(); }
   void EnableCtsRts() override { line_.EnableCtsRts(); }
 
+ protected:
+  platform::FakePort& line_;
+};
+
+// A line that takes its time: every kilobyte sent moves the test's clock on, as a real line's
+// speed would, so the periodic check falls due in the middle of a long file.
+class PacedLine final : public LineOverFake {
+ public:
+  PacedLine(platform::FakePort& line, platform::FakeClock& clock, int msPerKb)
+      : LineOverFake(line), clock_(clock), msPerKb_(msPerKb) {}
+  bool Transmit(std::span<const std::uint8_t> bytes) override {
+    const bool sent = line_.Transmit(bytes);
+    clock_.Advance(static_cast<std::int64_t>(bytes.size()) * msPerKb_ / 1024);
+    if (bytesBeforeMs_ < 0 && clock_.SteadyMs() >= eventMs_) bytesBeforeMs_ = static_cast<std::int64_t>(line_.Sent().size());
+    return sent;
+  }
+
   // Notes how many bytes had gone out when the clock reached eventMs.
   void WatchFor(std::int64_t eventMs) { eventMs_ = eventMs; }
   std::int64_t BytesBeforeEvent() const { return bytesBeforeMs_; }
 
  private:
-  platform::FakePort& line_;
   platform::FakeClock& clock_;
   int msPerKb_;
   std::int64_t eventMs_ = 0;
@@ -59,27 +68,14 @@ class PacedLine final : public platform::SerialPort {
 };
 
 // A line that takes only a few bytes at a time without waiting, the rest through Transmit.
-class TricklingLine final : public platform::SerialPort {
+class TricklingLine final : public LineOverFake {
  public:
-  explicit TricklingLine(platform::FakePort& line) : line_(line) {}
-  std::uint16_t Initialise(platform::FossilInit service, std::uint8_t port) override {
-    return line_.Initialise(service, port);
-  }
-  bool Transmit(std::span<const std::uint8_t> bytes) override { return line_.Transmit(bytes); }
+  using LineOverFake::LineOverFake;
   std::size_t TransmitNow(std::span<const std::uint8_t> bytes) override {
     const std::size_t taken = std::min<std::size_t>(bytes.size(), 1000);
     line_.Transmit(bytes.first(taken));
     return taken;
   }
-  platform::LineStatus Status() override { return line_.Status(); }
-  std::uint8_t Receive() override { return line_.Receive(); }
-  void SetDtr(bool on) override { line_.SetDtr(on); }
-  void PurgeInput() override { line_.PurgeInput(); }
-  void PurgeOutput() override { line_.PurgeOutput(); }
-  void EnableCtsRts() override { line_.EnableCtsRts(); }
-
- private:
-  platform::FakePort& line_;
 };
 
 // The caller's record with a distinct value in every field the codes show.
