@@ -140,7 +140,7 @@ class FileShow {
       return true;
     }
     for (std::size_t i = 0; i < line.size(); ++i) {
-      if (IsCode(line[i])) {
+      if (ActsAt(line, i)) {
         AddCodeAt(line, i);
       } else {
         AddPlainRun(line, i);
@@ -156,12 +156,17 @@ class FileShow {
  private:
   static int Clamp(int value, int max) { return value < 0 || value > max ? 0 : value; }
 
-  static bool IsCode(char c) { return kCodes[static_cast<std::uint8_t>(c)]; }
+  // Whether the character at i does something of its own: a code, but not an ESC that begins
+  // anything other than a clear, which reaches the caller unchanged with the text around it.
+  static bool ActsAt(std::string_view line, std::size_t i) {
+    if (!kCodes[static_cast<std::uint8_t>(line[i])]) return false;
+    return line[i] != ctl::kEsc || IsClearSequence(line.substr(i + 1, 3));
+  }
 
   // The characters from i up to the next code, which pass unchanged; i moves onto the last.
   void AddPlainRun(std::string_view line, std::size_t& i) {
     std::size_t end = platform::FindControlByte(line, i + 1);  // every code is a control byte
-    while (end < line.size() && !IsCode(line[end])) end = platform::FindControlByte(line, end + 1);
+    while (end < line.size() && !ActsAt(line, end)) end = platform::FindControlByte(line, end + 1);
     out_.Add(line.substr(i, end - i));
     i = end - 1;
   }
@@ -202,14 +207,10 @@ class FileShow {
       case ctl::kSystemValue:
         AddSystemCode(line, i);
         return;
-      case ctl::kEsc:
-        if (IsClearSequence(line.substr(i + 1, 3))) {
-          i += 3;
-          out_.Flush();
-          ClearScreen();
-          return;
-        }
-        out_.Add(line.substr(i, 1));  // other sequences reach the caller unchanged
+      case ctl::kEsc:  // ESC[2J: other sequences are part of the text
+        i += 3;
+        out_.Flush();
+        ClearScreen();
         return;
       default:
         out_.Add(line.substr(i, 1));

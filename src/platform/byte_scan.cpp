@@ -1,5 +1,9 @@
 #include "platform/byte_scan.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -19,37 +23,59 @@ std::uint64_t BytesEqual(std::uint64_t word, std::uint8_t c) {
   return ~(((x & kLow7) + kLow7) | x | kLow7);
 }
 
-// Bytes below 20h, marked the same way: taking 20h from every byte sets the top bit of a byte
-// below 20h whose own top bit is clear. The borrow may mark places above the first such byte
-// wrongly, so only the lowest mark counts.
-std::uint64_t BytesBelowSpace(std::uint64_t word) { return (word - kOnes * 0x20) & ~word & kTops; }
+// Each kind of byte is found three ways: sixteen bytes a step where the processor has SSE2 (every
+// x86-64 has), else eight a step in a word, and one by one for the tail. A step's marks are
+// lowest for the first byte.
+struct LineEnds {
+#if defined(__SSE2__)
+  static unsigned InBlock(__m128i block) {
+    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\n')));
+    return static_cast<unsigned>(_mm_movemask_epi8(ends));
+  }
+#endif
+  static std::uint64_t InWord(std::uint64_t word) { return BytesEqual(word, '\r') | BytesEqual(word, '\n'); }
+  static bool Is(std::uint8_t byte) { return byte == '\r' || byte == '\n'; }
+};
 
-// The first byte at or after `from` that `marks` marks in its word; `is` says the same of one byte,
-// for the tail of the bytes and for machines that keep the high byte first.
-template <typename Marks, typename Is>
-std::size_t FindFirst(std::string_view bytes, std::size_t from, Marks marks, Is is) {
+struct ControlBytes {
+#if defined(__SSE2__)
+  // A byte below 20h is the smaller of itself and 1Fh, compared without sign.
+  static unsigned InBlock(__m128i block) {
+    const __m128i controls = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(0x1F)), block);
+    return static_cast<unsigned>(_mm_movemask_epi8(controls));
+  }
+#endif
+  // Taking 20h from every byte sets the top bit of a byte below 20h whose own top bit is clear.
+  // The borrow may mark places above the first such byte wrongly, so only the lowest mark counts.
+  static std::uint64_t InWord(std::uint64_t word) { return (word - kOnes * 0x20) & ~word & kTops; }
+  static bool Is(std::uint8_t byte) { return byte < 0x20; }
+};
+
+// The first byte of the kind at or after `from`.
+template <typename Kind>
+std::size_t FindFirst(std::string_view bytes, std::size_t from) {
   std::size_t at = from;
+#if defined(__SSE2__)
+  for (; at + sizeof(__m128i) <= bytes.size(); at += sizeof(__m128i)) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
+    if (const unsigned hits = Kind::InBlock(block)) return at + static_cast<std::size_t>(std::countr_zero(hits));
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     for (; at + sizeof(std::uint64_t) <= bytes.size(); at += sizeof(std::uint64_t)) {
       std::uint64_t word;
       std::memcpy(&word, bytes.data() + at, sizeof word);
-      if (const std::uint64_t hits = marks(word)) return at + static_cast<std::size_t>(std::countr_zero(hits)) / 8;
+      if (const std::uint64_t hits = Kind::InWord(word)) return at + static_cast<std::size_t>(std::countr_zero(hits)) / 8;
     }
   }
-  while (at < bytes.size() && !is(static_cast<std::uint8_t>(bytes[at]))) ++at;
+  while (at < bytes.size() && !Kind::Is(static_cast<std::uint8_t>(bytes[at]))) ++at;
   return at;
 }
 
 }  // namespace
 
-std::size_t FindLineEnd(std::string_view bytes, std::size_t from) {
-  return FindFirst(
-      bytes, from, [](std::uint64_t word) { return BytesEqual(word, '\r') | BytesEqual(word, '\n'); },
-      [](std::uint8_t byte) { return byte == '\r' || byte == '\n'; });
-}
+std::size_t FindLineEnd(std::string_view bytes, std::size_t from) { return FindFirst<LineEnds>(bytes, from); }
 
-std::size_t FindControlByte(std::string_view bytes, std::size_t from) {
-  return FindFirst(bytes, from, BytesBelowSpace, [](std::uint8_t byte) { return byte < 0x20; });
-}
+std::size_t FindControlByte(std::string_view bytes, std::size_t from) { return FindFirst<ControlBytes>(bytes, from); }
 
 }  // namespace platform

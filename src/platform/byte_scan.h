@@ -1,5 +1,5 @@
 #pragma once
-// Finding the next byte of a kind in a block of text eight bytes at a time: the line reader looks
+// Finding the next byte of a kind in a block of text many bytes at a time: the line reader looks
 // for line ends, the console and the text-file display for control bytes.
 #include <cstddef>
 #include <string_view>

@@ -7,6 +7,9 @@
 
 namespace platform {
 
+// A row is an array of bytes, character and attribute by turns, and is written so a word at a time.
+static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0);
+
 void TextScreen::WriteAt(int row, int col, std::string_view text, std::uint8_t attr) {
   if (row < 1 || row > kRows || col > kCols || text.empty()) return;
   if (col < 1) {  // the part left of the screen is cut off
@@ -17,7 +20,22 @@ void TextScreen::WriteAt(int row, int col, std::string_view text, std::uint8_t a
   }
   const std::size_t n = std::min(text.size(), static_cast<std::size_t>(kCols - col + 1));
   Cell* cell = &cells_[Index(row, col)];
-  for (std::size_t i = 0; i < n; ++i) cell[i] = Cell{static_cast<std::uint8_t>(text[i]), attr};
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Four cells a word: four characters spread to the low byte of each pair, the attribute put
+    // in the high bytes.
+    const std::uint64_t attributes = 0x0100010001000100 * std::uint64_t{attr};
+    for (; i + 4 <= n; i += 4) {
+      std::uint32_t four;
+      std::memcpy(&four, text.data() + i, sizeof four);
+      std::uint64_t word = four;
+      word = (word | word << 16) & 0x0000FFFF0000FFFF;
+      word = (word | word << 8) & 0x00FF00FF00FF00FF;
+      word |= attributes;
+      std::memcpy(reinterpret_cast<std::uint8_t*>(cell + i), &word, sizeof word);
+    }
+  }
+  for (; i < n; ++i) cell[i] = Cell{static_cast<std::uint8_t>(text[i]), attr};
   ++generation_;
 }
 
@@ -34,7 +52,6 @@ void TextScreen::BlankRow(int row) {
   if (row < 1 || row > kRows) return;
   // The row as one array of bytes, character and attribute by turns: every other byte a space.
   auto* bytes = reinterpret_cast<std::uint8_t*>(&cells_[Index(row, 1)]);
-  static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0);
   if constexpr (std::endian::native == std::endian::little) {
     // Four cells a word, the character the low byte of each pair.
     constexpr std::uint64_t kAttributes = 0xFF00FF00FF00FF00;

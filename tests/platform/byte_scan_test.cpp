@@ -7,11 +7,13 @@
 namespace platform {
 namespace {
 
-// Every byte value at every place of a text longer than two words, against a byte-by-byte look.
+// Every byte value at every place of a text that takes a step of sixteen, one of eight and a
+// tail, against a byte-by-byte look.
 TEST(ByteScan, FindsTheFirstByteOfItsKindWhereverItLies) {
+  constexpr std::size_t kSize = 16 + 8 + 3 + 3;
   for (int value = 0; value < 256; ++value) {
-    for (std::size_t at = 0; at < 19; ++at) {
-      std::string text(19, 'a');
+    for (std::size_t at = 0; at < kSize; ++at) {
+      std::string text(kSize, 'a');
       text[at] = static_cast<char>(value);
       const bool lineEnd = value == '\r' || value == '\n';
       const bool control = value < 0x20;
