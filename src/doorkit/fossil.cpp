@@ -78,7 +78,7 @@ void ComSendText(std::string_view text) {
 }
 
 std::size_t ComSendNow(std::string_view text) {
-  if (Session().LocalMode || Line() == nullptr) return text.size();
+  if (Session().LocalMode || text.empty() || Line() == nullptr) return text.size();
   return Line()->TransmitNow({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 

@@ -67,15 +67,21 @@ class PacedLine final : public LineOverFake {
   std::int64_t bytesBeforeMs_ = -1;
 };
 
-// A line that takes only a few bytes at a time without waiting, the rest through Transmit.
+// A line that takes a few kilobytes at a time without waiting, the rest through Transmit.
 class TricklingLine final : public LineOverFake {
  public:
   using LineOverFake::LineOverFake;
   std::size_t TransmitNow(std::span<const std::uint8_t> bytes) override {
-    const std::size_t taken = std::min<std::size_t>(bytes.size(), 1000);
+    emptySends_ += bytes.empty() ? 1 : 0;
+    const std::size_t taken = std::min<std::size_t>(bytes.size(), 5000);
     line_.Transmit(bytes.first(taken));
     return taken;
   }
+  // Sends of nothing, each a system call for nothing on a real line.
+  int EmptySends() const { return emptySends_; }
+
+ private:
+  int emptySends_ = 0;
 };
 
 // The caller's record with a distinct value in every field the codes show.
@@ -548,6 +554,7 @@ TEST_F(ShowFileTest, ALineThatTakesLittleAtOnceChangesNeitherSide) {
   TricklingLine trickling(port);
   KitDevices().port = &trickling;
   EXPECT_EQ(Show(file), whole);
+  EXPECT_EQ(trickling.EmptySends(), 0);
   KitDevices().port = &port;
   EXPECT_EQ(whole, file);
   EXPECT_EQ(console.text, localWhole);
