@@ -18,10 +18,11 @@ int TelverMain(int argc, char** argv) {
   platform::InstallSignalHandlers();
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const platform::ExitState end = platform::RunToExit([&args] { RunTelver(args); }, doorkit::KitExitHandler);
+  const bool standardIoForSysop = doorkit::ConsoleOnStandardIo();
   doorkit::StopTerminal();
   // A fault that the exit routine did not report (one inside the exit handler itself) is shown
-  // the way the run-time library showed it.
-  if (end.faultSite)
+  // the way the run-time library showed it, unless standard error may be the caller's line.
+  if (end.faultSite && standardIoForSysop)
     std::fprintf(stderr, "Runtime error %d at %s.\n", end.code, platform::SiteText(*end.faultSite).c_str());
   return end.code & 0xFF;
 }

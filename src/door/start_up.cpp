@@ -1,9 +1,11 @@
 #include "door/start_up.h"
 
+#include "door/activity_log.h"
 #include "door/command_line.h"
 #include "door/door_state.h"
 #include "door/exit_codes.h"
 #include "door/flow.h"
+#include "door/host_drop_files.h"
 #include "door/hot_keys.h"
 #include "door/notices.h"
 #include "door/trapexit.h"
@@ -15,6 +17,7 @@
 #include "doorkit/output.h"
 #include "doorkit/session.h"
 #include "doorkit/strings.h"
+#include "doorkit/terminal_setup.h"
 #include "platform/clock.h"
 #include "platform/local_console.h"
 #include "platform/run_error.h"
@@ -56,6 +59,10 @@ void TopUpTime() {
 void RequireFossil() {
   if (doorkit::FossilInstalled()) return;
   doorkit::KitConsole().Write("\a\xFE A fossil driver is required to run this door.\r\n");
+  if (const std::string problem = doorkit::FossilProblem(); !problem.empty()) {
+    doorkit::KitConsole().Write("\xFE " + problem + "\r\n");
+    WriteLog("Serial port not usable: " + problem);
+  }
   platform::Halt(exit_code::kNormal);
 }
 
@@ -64,8 +71,10 @@ void RequireFossil() {
 void StartDoor(const std::vector<std::string>& args) {
   SetDoorDefaults();
   ParseCommandLine(args);
-  doorkit::ConvertDropFileIn();
+  if (!doorkit::ConsoleNote().empty()) WriteLog(doorkit::ConsoleNote());
+  if (doorkit::Session().ExitInfoBased) doorkit::ConvertDropFileIn();
   doorkit::GetDorinfo(doorkit::Session().NodeText, "");
+  CheckHostDropFile();
   InstallHotKeys();
   LeaveWhenLocal();
   TopUpTime();
@@ -77,6 +86,7 @@ void StartDoor(const std::vector<std::string>& args) {
 
 void RunMainSequence() {
   EntryChecks();
+  RequirePasswordToCheck();
   SelectNumber();
   if (Door().QuitRequested) UserAbort("User Quit Without Attempting Callback");
   ConfirmNumber();
@@ -84,7 +94,7 @@ void RunMainSequence() {
 }
 
 void RunTelver(const std::vector<std::string>& args) {
-  doorkit::StartKit();
+  doorkit::StartKit([&args] { doorkit::StartTerminal(DropFileLineDescriptors(args)); });
   StartDoor(args);
   RunMainSequence();
 }

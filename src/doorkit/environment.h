@@ -13,7 +13,7 @@ namespace doorkit {
 // GetEnvironment, InitZQDoor, the kit's banner and its debug line. A RASEM naming a missing
 // directory ends the program here with exit code 6. startTerminal puts the local console in place
 // (tests that keep their fake devices pass one that does nothing).
-void StartKit(const std::function<void()>& startTerminal = StartTerminal);
+void StartKit(const std::function<void()>& startTerminal = [] { StartTerminal(); });
 
 // Reads ZQ_DEBUG, OUTBUFF and RASEM into the session.
 void GetEnvironment();

@@ -30,7 +30,9 @@ platform::SerialPort* Line() { return KitDevices().port; }
 
 platform::SerialPort& Driver() {
   if (Line() == nullptr) {
-    ownedPort = std::make_unique<platform::TtyPort>(KitClock());
+    auto tty = std::make_unique<platform::TtyPort>(KitClock());
+    if (!Session().ComLineName.empty()) tty->NameLine(Session().ComPort, Session().ComLineName);
+    ownedPort = std::move(tty);
     KitDevices().port = ownedPort.get();
   }
   return *Line();
@@ -62,6 +64,8 @@ bool FossilInstalled() {
   InitFossil(Session().ComPort);
   return Session().FossilPresent;
 }
+
+std::string FossilProblem() { return Line() != nullptr ? Line()->OpenProblem() : std::string(); }
 
 // The driver waits while the line cannot take the bytes (with or without OUTBUFF, which on the
 // original only chose who did the waiting) and reports a time-out after 60 s without progress.

@@ -2,6 +2,7 @@
 // The FOSSIL services the kit uses, over the caller's serial line (platform::SerialPort). The
 // caller's port is opened by InitFossil; until then, and in local mode, nothing reaches a line.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace doorkit {
@@ -10,6 +11,9 @@ namespace doorkit {
 // service tried last; FossilPresent is set from that last answer. Local mode needs no driver.
 void InitFossil(std::uint8_t port);
 bool FossilInstalled();
+// Why the caller's port did not open ("standard input is not a terminal device"); empty when it
+// did or when no port was tried.
+std::string FossilProblem();
 // One byte to the caller; a transmit time-out ends the program with exit code 7.
 void ComSendChar(std::uint8_t ch);
 // A whole text to the caller in one transmission, with the effect of ComSendChar on each byte.

@@ -1,28 +1,88 @@
 #include "doorkit/terminal_setup.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <optional>
 
 #include "doorkit/devices.h"
+#include "doorkit/strings.h"
 #include "platform/clock.h"
 #include "platform/local_terminal.h"
 #include "platform/process.h"
+#include "platform/tty_port.h"
 
 namespace doorkit {
 namespace {
 
+constexpr int kComPorts = 4;
+
 // Outlives the terminal: the caller's line keeps using it for the waits of a hang-up at exit.
 platform::RealClock programClock;
 std::unique_ptr<platform::LocalTerminal> terminal;
+platform::ConsolePlace place;
+std::string note;
+
+// Standard input or output is the caller's line: one of the line's descriptors is either of
+// them, or the same terminal.
+bool StandardIoIsLine(std::vector<int> lineFds) {
+  for (std::uint8_t port = 0; port < kComPorts; ++port)
+    if (const auto fd = platform::InheritedDescriptor(platform::ComDeviceName(port))) lineFds.push_back(*fd);
+  for (int fd : lineFds)
+    for (int standard : {STDIN_FILENO, STDOUT_FILENO})
+      if (fd == standard || platform::SameTerminal(fd, standard)) return true;
+  return false;
+}
+
+// The terminal ZQ_CONSOLE names, opened for keys and screen; nothing (and the note says why)
+// when it cannot serve.
+std::optional<int> OpenConsoleTerminal(const std::string& device) {
+  // O_NOCTTY: the sysop's terminal must not become the door's controlling terminal either.
+  const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    note = "Local console " + device + " not usable: " + std::strerror(errno);
+    return std::nullopt;
+  }
+  if (::isatty(fd) != 1) {
+    ::close(fd);
+    note = "Local console " + device + " not usable: not a terminal";
+    return std::nullopt;
+  }
+  return fd;
+}
+
+platform::ConsolePlace ChoosePlace(const std::vector<int>& lineFds) {
+  const std::string setting = platform::GetEnv("ZQ_CONSOLE");
+  const bool stdioIsLine = StandardIoIsLine(lineFds);
+  if (UpperStr(setting) == "NONE") {
+    note = "No local screen or keys (ZQ_CONSOLE=none)";
+    return platform::ConsolePlace::Nowhere();
+  }
+  if (!setting.empty()) {
+    if (const auto fd = OpenConsoleTerminal(setting)) return platform::ConsolePlace::Terminal(*fd);
+    if (!stdioIsLine) return platform::ConsolePlace::Standard();
+    note += "; no local screen or keys";
+    return platform::ConsolePlace::Nowhere();
+  }
+  if (!stdioIsLine) return platform::ConsolePlace::Standard();
+  note = "No local screen or keys: standard I/O is the caller's line";
+  return platform::ConsolePlace::Nowhere();
+}
 
 }  // namespace
 
-void StartTerminal() {
-  terminal = std::make_unique<platform::LocalTerminal>(programClock);
+void StartTerminal(const std::vector<int>& lineFds) {
+  note.clear();
+  place = ChoosePlace(lineFds);
+  terminal = std::make_unique<platform::LocalTerminal>(programClock, place);
   Devices& devices = KitDevices();
   devices.clock = &programClock;
   devices.console = &terminal->Console();
-  devices.keyboard = &terminal->Keyboard();
-  platform::SetShellHandoff({SuspendTerminal, ResumeTerminal});
+  devices.keyboard = terminal->Keyboard();
+  platform::SetShellHandoff({SuspendTerminal, ResumeTerminal, place.fd});
 }
 
 void StopTerminal() {
@@ -31,6 +91,8 @@ void StopTerminal() {
   KitDevices().console = nullptr;
   KitDevices().keyboard = nullptr;
   terminal.reset();
+  if (place.kind == platform::ConsolePlace::Kind::kTerminal) ::close(place.fd);
+  place = {};
 }
 
 void SuspendTerminal() {
@@ -40,5 +102,9 @@ void SuspendTerminal() {
 void ResumeTerminal() {
   if (terminal) terminal->Resume();
 }
+
+bool ConsoleOnStandardIo() { return place.kind == platform::ConsolePlace::Kind::kStandard; }
+
+const std::string& ConsoleNote() { return note; }
 
 }  // namespace doorkit

@@ -1,16 +1,28 @@
 #pragma once
-// Puts the real devices in place for the program: the local console (drawn on the terminal when
-// standard output is one, headless otherwise), the local keyboard on standard input and the
-// clock. The caller's serial line is opened by InitFossil once the drop file has named it.
+// Puts the real devices in place for the program: the local console and keyboard, and the clock.
+// The console is on standard input and output (drawn when standard output is a terminal,
+// headless otherwise), unless ZQ_CONSOLE puts it on a terminal of its own ("/dev/pts/4") or
+// nowhere ("none"). When standard input or output is the caller's line, the console never uses
+// them: it goes where ZQ_CONSOLE says, else nowhere. The caller's serial line is opened by
+// InitFossil once the drop file has named it.
+#include <string>
+#include <vector>
 
 namespace doorkit {
 
-void StartTerminal();
+// `lineFds`: descriptors the caller's line is known to be on beside those of ZQ_COM1..ZQ_COM4
+// (a drop file's handle).
+void StartTerminal(const std::vector<int>& lineFds = {});
 // Restores the terminal at program end; the caller's line is left up.
 void StopTerminal();
 // Gives the terminal to another program (the sysop's shell) and takes it back, redrawing the
 // local screen.
 void SuspendTerminal();
 void ResumeTerminal();
+// The console is on standard input and output, so messages for the sysop may go there.
+bool ConsoleOnStandardIo();
+// A line for the activity log when the console is not where the sysop would look for it (no
+// local screen, or a ZQ_CONSOLE terminal that could not be used); empty otherwise.
+const std::string& ConsoleNote();
 
 }  // namespace doorkit

@@ -48,17 +48,27 @@ int CursesColour(int pc) { return AnsiColorFromPc(pc & 7) + ((pc & 8) ? 8 : 0); 
 
 }  // namespace
 
-bool CursesRenderer::Available() {
-  if (::isatty(STDOUT_FILENO) != 1) return false;
+bool CursesRenderer::Available(int fd) {
+  if (::isatty(fd) != 1) return false;
   int status = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) return false;
+  if (setupterm(nullptr, fd, &status) != OK) return false;
   del_curterm(cur_term);  // only a probe: newterm sets the terminal up for real
   return true;
 }
 
-CursesRenderer::CursesRenderer() {
+CursesRenderer::CursesRenderer(int inFd, int outFd) {
   UseUtf8CharacterType();
-  screen_ = newterm(nullptr, stdout, stdin);
+  if (inFd == STDIN_FILENO && outFd == STDOUT_FILENO) {
+    in_ = stdin;
+    out_ = stdout;
+  } else {
+    // Streams of their own over copies of the descriptors, so closing them leaves the terminal's
+    // descriptor to its owner.
+    in_ = ::fdopen(::dup(inFd), "r");
+    out_ = ::fdopen(::dup(outFd), "w");
+    ownStreams_ = true;
+  }
+  screen_ = newterm(nullptr, out_, in_);
   set_term(screen_);
   // The keyboard reads standard input itself; curses only draws.
   nonl();
@@ -80,6 +90,9 @@ CursesRenderer::CursesRenderer() {
 CursesRenderer::~CursesRenderer() {
   if (!suspended_) endwin();
   delscreen(screen_);
+  if (!ownStreams_) return;
+  std::fclose(out_);
+  std::fclose(in_);
 }
 
 void CursesRenderer::DrawCell(int row, int col, const Cell& cell) {
@@ -139,8 +152,8 @@ void CursesRenderer::Suspend(const TextScreen& shown) {
     for (char c : line) AppendUtf8(text, Cp437ToUnicode(static_cast<std::uint8_t>(c)));
     text += "\r\n";
   }
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  std::fwrite(text.data(), 1, text.size(), out_);
+  std::fflush(out_);
 }
 
 void CursesRenderer::Resume() {

@@ -1,8 +1,10 @@
 #pragma once
-// Draws a TextScreen on the terminal of standard output through ncurses, the one module that uses
+// Draws a TextScreen on a terminal (standard output, or one the program opened) through ncurses, the one module that uses
 // it. Each frame is diffed against a shadow copy of the last one, so only changed cells are
 // handed to ncurses; CP437 is shown through Unicode and PC colours as terminal colours.
 #include <array>
+#include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/key_decoder.h"
@@ -14,10 +16,11 @@ namespace platform {
 
 class CursesRenderer {
  public:
-  // True when standard output is a terminal that ncurses can drive.
-  static bool Available();
+  // True when the descriptor is a terminal that ncurses can drive.
+  static bool Available(int fd = STDOUT_FILENO);
 
-  CursesRenderer();
+  // Draws on `outFd`; the keyboard of `inFd` is read by the program's own decoder.
+  explicit CursesRenderer(int inFd = STDIN_FILENO, int outFd = STDOUT_FILENO);
   ~CursesRenderer();
   CursesRenderer(const CursesRenderer&) = delete;
   CursesRenderer& operator=(const CursesRenderer&) = delete;
@@ -40,6 +43,9 @@ class CursesRenderer {
  private:
   void DrawCell(int row, int col, const Cell& cell);
 
+  std::FILE* out_ = nullptr;
+  std::FILE* in_ = nullptr;
+  bool ownStreams_ = false;  // streams of a terminal the program opened, closed with the renderer
   ::screen* screen_ = nullptr;
   bool colour_ = false;
   bool sixteenColours_ = false;

@@ -18,7 +18,7 @@ void StdoutConsole::Write(std::string_view bytes) {
   }
 }
 
-TerminalConsole::TerminalConsole() : renderer_(std::make_unique<CursesRenderer>()) {
+TerminalConsole::TerminalConsole(int inFd, int outFd) : renderer_(std::make_unique<CursesRenderer>(inFd, outFd)) {
   Driver().OnBell([this] { renderer_->Bell(); });
 }
 

@@ -55,10 +55,10 @@ class StdoutConsole final : public ModelConsole {
   void Write(std::string_view bytes) override;
 };
 
-// The model drawn on the terminal of standard output.
+// The model drawn on a terminal: standard output, or a terminal the program opened.
 class TerminalConsole final : public ModelConsole {
  public:
-  TerminalConsole();
+  explicit TerminalConsole(int inFd = 0, int outFd = 1);
   ~TerminalConsole() override;
   void Write(std::string_view bytes) override;
   void Present() override;

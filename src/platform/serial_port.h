@@ -4,6 +4,7 @@
 // TtyPort drives a POSIX tty; FakePort serves tests.
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace platform {
 
@@ -45,6 +46,9 @@ class SerialPort {
   virtual void PurgeInput() = 0;
   virtual void PurgeOutput() = 0;
   virtual void EnableCtsRts() = 0;
+  // Why the caller's port did not answer its initialisation, for the sysop ("/dev/ttyS1: No such
+  // file or directory", "standard input is not a terminal device"); empty when it did.
+  virtual std::string OpenProblem() const { return {}; }
   // A descriptor that poll() reports readable when a byte arrives or the line drops; -1 for none.
   virtual int PollFd() const { return -1; }
 };

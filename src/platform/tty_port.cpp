@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cstring>
 #include <string_view>
 
 #include "platform/clock.h"
@@ -60,6 +63,31 @@ std::string ComDeviceName(std::uint8_t port) {
   return name.empty() ? "/dev/ttyS" + std::to_string(port) : name;
 }
 
+std::optional<int> InheritedDescriptor(std::string_view lineName) {
+  if (lineName == "-") return STDIN_FILENO;
+  constexpr std::string_view kPrefix = "fd:";
+  if (!lineName.starts_with(kPrefix)) return std::nullopt;
+  const std::string_view digits = lineName.substr(kPrefix.size());
+  int fd = -1;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), fd);
+  if (error != std::errc() || end != digits.data() + digits.size() || digits.empty() || fd < 0) return std::nullopt;
+  return fd;
+}
+
+std::string LineDescription(std::string_view lineName) {
+  const std::optional<int> fd = InheritedDescriptor(lineName);
+  if (!fd) return std::string(lineName);
+  if (*fd == STDIN_FILENO) return "standard input";
+  return "descriptor " + std::to_string(*fd);
+}
+
+bool SameTerminal(int fd, int other) {
+  struct stat a{};
+  struct stat b{};
+  if (::fstat(fd, &a) != 0 || ::fstat(other, &b) != 0) return false;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 TtyPort::TtyPort(Clock& clock, int transmitTimeoutMs) : clock_(clock), transmitTimeoutMs_(transmitTimeoutMs) {}
 
 TtyPort::~TtyPort() { Close(); }
@@ -67,9 +95,18 @@ TtyPort::~TtyPort() { Close(); }
 std::uint16_t TtyPort::Initialise(FossilInit, std::uint8_t port) {
   if (port == kNoPort) return kFossilSignature;
   if (port > kMaxComPort) return 0;
-  if (openPort_ != port && !Open(ComDeviceName(port))) return 0;
+  // An open port is used as it is: an inherited line could not be opened again by name.
+  if (openPort_ == port) return kFossilSignature;
+  const std::string name = port == namedPort_ ? namedLine_ : ComDeviceName(port);
+  const std::optional<int> inherited = InheritedDescriptor(name);
+  if (!(inherited ? Adopt(*inherited, LineDescription(name)) : Open(name))) return 0;
   openPort_ = port;
   return kFossilSignature;
+}
+
+void TtyPort::NameLine(std::uint8_t port, std::string lineName) {
+  namedPort_ = port;
+  namedLine_ = std::move(lineName);
 }
 
 bool TtyPort::Open(const std::string& device) {
@@ -77,20 +114,51 @@ bool TtyPort::Open(const std::string& device) {
   // O_NOCTTY: the caller's line must never become the door's controlling terminal; O_NONBLOCK:
   // the open must not wait for a carrier.
   const int fd = RetryInterrupted([&] { return Sys().open(device.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY, 0); });
-  if (fd < 0) return false;
+  if (fd < 0) {
+    problem_ = device + ": " + std::strerror(errno);
+    return false;
+  }
+  if (TakeLine(fd, device)) return true;
+  Sys().close(fd);
+  return false;
+}
+
+bool TtyPort::Adopt(int fd, const std::string& description) {
+  Close();
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0) {
+    problem_ = description + " is not open";
+    return false;
+  }
+  // The line is read and written without blocking, as a device opened by name; the flag belongs
+  // to the open file the starting program shares, so it is given back at close.
+  ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  if (!TakeLine(fd, description)) {
+    ::fcntl(fd, F_SETFL, flags);
+    return false;
+  }
+  inherited_ = true;
+  inheritedFlags_ = flags;
+  return true;
+}
+
+// The set-up every line gets, opened or inherited: raw mode read back, the modem lines probed.
+bool TtyPort::TakeLine(int fd, const std::string& description) {
   termios current{};
-  if (::tcgetattr(fd, &current) != 0) {
-    Sys().close(fd);
+  if (::isatty(fd) != 1 || ::tcgetattr(fd, &current) != 0) {
+    problem_ = description + " is not a terminal device";
     return false;
   }
   const termios raw = RawSettings(current);
   RetryInterrupted([&] { return ::tcsetattr(fd, TCSANOW, &raw); });
   fd_ = fd;
+  inherited_ = false;
   original_ = current;
   int lines = 0;
   modemLines_ = ::ioctl(fd, TIOCMGET, &lines) == 0;
   hungUp_ = false;
   received_.clear();
+  problem_.clear();
   return true;
 }
 
@@ -99,8 +167,12 @@ void TtyPort::Close() {
   termios restored = original_;
   restored.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
   RetryInterrupted([&] { return ::tcsetattr(fd_, TCSANOW, &restored); });
-  Sys().close(fd_);
+  if (inherited_)
+    ::fcntl(fd_, F_SETFL, inheritedFlags_);
+  else
+    Sys().close(fd_);
   fd_ = -1;
+  inherited_ = false;
   openPort_ = -1;
 }
 
