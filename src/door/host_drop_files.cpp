@@ -69,17 +69,23 @@ void CheckDoorSysLines(const std::string& name) {
 
 }  // namespace
 
-void UseDoorSysMode() {
+// Without EXITINFO.BBS no board type is known; the notices still go to the message base that
+// TELVER.CFG names, when the sysop has one.
+void UseHostDropFile() {
   doorkit::DoorSession& s = doorkit::Session();
-  s.UseDoorSys = true;
-  s.DoorSysResults = true;
   s.ExitInfoBased = false;
+  s.PostWithoutBbsType = true;
+}
+
+void UseDoorSysMode() {
+  UseHostDropFile();
+  doorkit::Session().UseDoorSys = true;
+  doorkit::Session().DoorSysResults = true;
 }
 
 void UseDoor32Mode() {
-  doorkit::DoorSession& s = doorkit::Session();
-  s.UseDoor32Sys = true;
-  s.ExitInfoBased = false;
+  UseHostDropFile();
+  doorkit::Session().UseDoor32Sys = true;
 }
 
 std::vector<int> DropFileLineDescriptors(const std::vector<std::string>& args) {

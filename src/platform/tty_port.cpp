@@ -130,6 +130,11 @@ bool TtyPort::Adopt(int fd, const std::string& description) {
     problem_ = description + " is not open";
     return false;
   }
+  // A line opened one way only (a shell's "<" redirection) could not carry both directions.
+  if (::isatty(fd) == 1 && (flags & O_ACCMODE) != O_RDWR) {
+    problem_ = description + " is not open for reading and writing";
+    return false;
+  }
   // The line is read and written without blocking, as a device opened by name; the flag belongs
   // to the open file the starting program shares, so it is given back at close.
   ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);

@@ -255,6 +255,12 @@ TEST_F(InheritedLineTest, ADescriptorThatIsNotOpenOrNotATerminalDoesNotAnswerAnd
   }
   for (int fd : {pipeEnds[0], pipeEnds[1], sockets[0], sockets[1]}) ::close(fd);
 
+  const int readOnly = ::open(line.Name().c_str(), O_RDONLY | O_NOCTTY);
+  Name(readOnly);
+  EXPECT_EQ(port.Initialise(FossilInit::kStandard, 1), 0);
+  EXPECT_EQ(port.OpenProblem(), "descriptor " + std::to_string(readOnly) + " is not open for reading and writing");
+  ::close(readOnly);
+
   ::setenv("ZQ_COM2", "/nonexistent/tty", 1);
   EXPECT_EQ(port.Initialise(FossilInit::kStandard, 1), 0);
   EXPECT_EQ(port.OpenProblem(), "/nonexistent/tty: No such file or directory");
