@@ -162,30 +162,33 @@ TEST_F(HostCall, DoorSysModeWritesTheUpgradeIntoTheLinesHostsReadBack) {
   }
 }
 
-TEST_F(HostCall, DoorSysModeReadsTheRemoteAccess111StyleButNeitherUpgradesNorCallsBack) {
-  LeaveOnlyHostFiles(rig);
-  const std::string before = "JANE CALLER\r\n1\r\n2400\r\n60\r\nGR\r\n";
-  rig.WriteNodeFile("door.sys", before);
-  rig.StartDoorWith(WithArgs({"/doorsys"}));
-  const auto call = rig.Run("timeout 20\nexpect Press any key to continue\nsend x\nexpect ask the sysop\n");
-  EXPECT_EQ(call.doorExit, 0) << call.localScreen;
-  EXPECT_EQ(call.callerExit, 0) << call.callerErrors;
-  EXPECT_EQ(rig.NodeFile("door.sys"), before);
-  EXPECT_THAT(rig.ActivityLog(), IsSupersetOf({"DOOR.SYS is RemoteAccess 1.11 style: no security level to upgrade in it",
-                                               "No password in DOOR.SYS to check: callback refused"}));
-}
-
-TEST_F(HostCall, DoorSysModeRefusesTheCallbackWhenLine14HoldsNoPassword) {
-  LeaveOnlyHostFiles(rig);
-  std::string blank = DoorSys("COM1:", "01/01/93");
-  blank.replace(blank.find("\r\nDEMO\r\n"), 8, "\r\n\r\n");
-  rig.WriteNodeFile("DOOR.SYS", blank);
-  rig.StartDoorWith(WithArgs({"/DOORSYS"}));
-  const auto call = rig.Run("timeout 20\nexpect Press any key to continue\nsend x\nexpect ask the sysop\n");
-  EXPECT_EQ(call.doorExit, 0) << call.localScreen;
-  EXPECT_EQ(call.callerExit, 0) << call.callerErrors;
-  EXPECT_EQ(rig.NodeFile("DOOR.SYS"), blank);
-  EXPECT_THAT(rig.ActivityLog(), Contains("No password in DOOR.SYS to check: callback refused"));
+// Without a password to check the caller is told so after the information screen, and DOOR.SYS
+// stays as it was: a RemoteAccess 1.11 style file has none, a host may blank line 14.
+TEST_F(HostCall, DoorSysModeRefusesTheCallbackWithNoPasswordToCheck) {
+  std::string blankPassword = DoorSys("COM1:", "01/01/93");
+  blankPassword.replace(blankPassword.find("\r\nDEMO\r\n"), 8, "\r\n\r\n");
+  const struct {
+    const char* what;
+    std::string doorSys;
+    std::vector<std::string> logged;
+  } cases[] = {
+      {"RemoteAccess 1.11 style", "JANE CALLER\r\n1\r\n2400\r\n60\r\nGR\r\n",
+       {"DOOR.SYS is RemoteAccess 1.11 style: no security level to upgrade in it",
+        "No password in DOOR.SYS to check: callback refused"}},
+      {"line 14 blank", blankPassword, {"No password in DOOR.SYS to check: callback refused"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CallRig rig;
+    LeaveOnlyHostFiles(rig);
+    rig.WriteNodeFile("door.sys", c.doorSys);
+    rig.StartDoorWith(WithArgs({"/doorsys"}));
+    const auto call = rig.Run("timeout 20\nexpect Press any key to continue\nsend x\nexpect ask the sysop\n");
+    EXPECT_EQ(call.doorExit, 0) << call.localScreen;
+    EXPECT_EQ(call.callerExit, 0) << call.callerErrors;
+    EXPECT_EQ(rig.NodeFile("door.sys"), c.doorSys);
+    EXPECT_THAT(rig.ActivityLog(), IsSupersetOf(c.logged));
+  }
 }
 
 TEST_F(HostCall, Door32SerialUsesTheHandleAsTheLineAndDoorSysBesideItForTheResults) {
