@@ -1,7 +1,6 @@
 #include "config/form_entries.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace config {
 namespace {
@@ -25,7 +24,9 @@ constexpr YesNoBinding kYesNoBindings[] = {
     {&FormEntries::UpdateSecurity, &CallbackConfig::UpdateSecurity},
 };
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+// ASCII letters only, whatever the locale: a path's non-ASCII bytes (a folder named in UTF-8 or
+// Latin-1) stay as they are, so the stored path still names that folder.
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
 
 std::string Upper(std::string_view text) {
   std::string out(text);

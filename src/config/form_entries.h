@@ -45,8 +45,8 @@ std::array<std::string, 4> SplitFlagMask(std::string_view mask);
 std::string JoinFlagEntries(const std::array<std::string, 4>& entries);
 std::string StoredDialPrefix(std::string_view entry);
 std::string StoredModemInit(std::string_view entry);
-// Upper case with a backslash appended when missing, then cut to 60 (so a 60-character path
-// keeps no backslash); an empty entry stays empty.
+// Upper case (ASCII letters only) with a backslash appended when missing, then cut to 60 (so a
+// 60-character path keeps no backslash); an empty entry stays empty.
 std::string StoredUsersBbsPath(std::string_view entry);
 
 }  // namespace config

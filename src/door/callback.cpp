@@ -6,15 +6,14 @@
 #include "door/activity_log.h"
 #include "door/dialable_number.h"
 #include "door/door_state.h"
-#include "door/exit_codes.h"
 #include "door/modem.h"
+#include "door/notices.h"
 #include "doorkit/devices.h"
 #include "doorkit/fossil.h"
 #include "doorkit/input.h"
 #include "doorkit/output.h"
 #include "doorkit/session.h"
 #include "platform/clock.h"
-#include "platform/run_error.h"
 
 namespace door {
 namespace {
@@ -51,13 +50,16 @@ std::string_view CallersPart(std::string_view number) {
 }
 
 // Nothing the caller supplied reaches the modem unless it is a phone number; the number dialogue
-// refuses such numbers already, so this is the last guard before the dial command is built.
+// refuses such numbers already, so this is the last guard before the dial command is built. The
+// caller, still on the first call, is told, and the refusal ends as the door's other refusals of
+// a callback do.
 void RefuseUndialableNumber() {
   const std::string& number = Door().CallbackNumber;
   if (IsDialableNumber(CallersPart(number))) return;
   doorkit::LocalWriteLine(0, 12, false, "Not a phone number, not dialled: " + number);
+  doorkit::WriteLine(0, 3, false, "That phone number cannot be dialled.");
   WriteLog("Refused to dial " + number + " - not a phone number");
-  platform::Halt(exit_code::kNormal);
+  UserAbort("Phone Number Not Dialable");
 }
 
 // One command to the modem and its OK.

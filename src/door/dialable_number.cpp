@@ -8,7 +8,7 @@ namespace {
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 bool IsNumberSeparator(char ch) {
-  constexpr std::string_view kSeparators = " -().+";
+  constexpr std::string_view kSeparators = " -().+/";
   return kSeparators.find(ch) != std::string_view::npos;
 }
 

@@ -9,7 +9,8 @@
 namespace door {
 
 // True when the number holds at least one digit and nothing but digits, blanks and the
-// separators "-", "(", ")", "." and "+".
+// separators "-", "(", ")", ".", "+" and "/" (the European "0711/123456"). The number dialogue
+// and the dial-time guard both use this one rule.
 bool IsDialableNumber(std::string_view number);
 
 }  // namespace door

@@ -14,6 +14,7 @@ inline constexpr int kTransmitTimeout = 7;
 inline constexpr int kRaxitSemaphore = 8;
 inline constexpr int kFileLockTimeout = 9;
 inline constexpr int kHangUp = 10;
+inline constexpr int kProgramDirNotWritable = 11;
 inline constexpr int kSysopAttention = 15;
 inline constexpr int kModemProblem = 17;
 inline constexpr int kFailedPassword = 18;

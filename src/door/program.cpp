@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "door/exit_codes.h"
+#include "door/program_dir_check.h"
 #include "door/start_up.h"
+#include "door/usage.h"
 #include "doorkit/input.h"
 #include "doorkit/terminal_setup.h"
+#include "platform/info_request.h"
 #include "platform/process.h"
 #include "platform/run_error.h"
 #include "platform/signals.h"
@@ -14,7 +18,9 @@
 namespace door {
 
 int TelverMain(int argc, char** argv) {
+  if (const auto answered = platform::AnswerInfoRequest(argc, argv, TelverUsage(), TelverVersion())) return *answered;
   platform::RecordInvocation(argc > 0 ? argv[0] : "");
+  if (!ProgramDirUsable(platform::ProgramDir(), ZQ_INSTALL_BINDIR)) return exit_code::kProgramDirNotWritable;
   platform::InstallSignalHandlers();
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const platform::ExitState end = platform::RunToExit([&args] { RunTelver(args); }, doorkit::KitExitHandler);

@@ -97,14 +97,17 @@ void RefuseCallback() {
 
 // A number on record that the door would not dial (it holds something other than a phone number's
 // characters, such as the "|" that ends a modem command) counts as no number on record, so
-// choosing it starts a new menu pass; the refusal goes to the activity log, with control
-// characters shown as "." so the entry stays one line.
+// choosing it starts a new menu pass once the caller has read why; the refusal goes to the
+// activity log, with control characters shown as "." so the entry stays one line.
 std::string NumberOnRecord(const std::string& number, std::string_view line) {
   if (number.empty() || IsDialableNumber(number)) return number;
   std::string shown = number;
   for (char& c : shown)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '.';
   WriteLog("Refused " + std::string(line) + " number on record " + shown + " - not a phone number");
+  doorkit::WriteLine(0, 3, false,
+                     "Your " + std::string(line) + " number on record is not a phone number the BBS can dial.");
+  PressAnyKey();
   return {};
 }
 

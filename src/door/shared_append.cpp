@@ -49,7 +49,7 @@ std::string PrepareEnd(platform::DosFile& file) {
 
 void AppendShared(std::string_view fileName, std::string_view line) {
   // Append mode puts the write at the file's true end, whatever another node wrote since the open.
-  platform::DosFile file = platform::DosFile::Open(doorkit::Cut(fileName, 79), platform::OpenMode::kAppendOrCreate);
+  platform::DosFile file = platform::DosFile::Open(fileName, platform::OpenMode::kAppendOrCreate);
   LockWithRetry(file, kAppendLockOffset, 1);
   file.Append(PrepareEnd(file) + std::string(line) + "\r\n");
   doorkit::UnlockRegion(file.Fd(), kAppendLockOffset, 1);

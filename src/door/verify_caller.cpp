@@ -82,7 +82,6 @@ void ExplainAnswering() {
   Say("hit ENTER or RETURN.  The modems will connect automatically in a few");
   Say("seconds.  DO NOT hit any other keys until you see that the modems have");
   Say("connected.");
-  doorkit::NewLine();
 }
 
 void AnnounceTheCall() {
@@ -104,6 +103,7 @@ bool CallerCanAnswer() {
   if (doorkit::AskYesNo("Do you understand how to make your modem answer when the BBS calls? (Y/n)", 3) != 'N')
     return true;
   if (!ShowSysopScreen("explain.txt")) ExplainAnswering();
+  doorkit::NewLine();  // after the sysop's text as after the built-in one
   return doorkit::AskYesNo("Do you now understand how make your modem answer when the BBS calls?", 3) != 'N';
 }
 

@@ -4,7 +4,6 @@
 
 #include "doorkit/debug_log.h"
 #include "doorkit/session.h"
-#include "doorkit/strings.h"
 #include "exitconv/exit_info_layout.h"
 #include "platform/files.h"
 #include "platform/run_error.h"
@@ -50,7 +49,7 @@ void ConversionLog(std::string_view text) { DebugLogWithPrefix(" * ", text); }
 std::string DropDirectory() {
   std::string dir = Session().DropDir;
   if (!dir.empty() && dir.back() != '\\' && dir.back() != '/') dir += '\\';
-  return Cut(dir, 79);
+  return dir;
 }
 
 platform::DosFile OpenOrFail(const std::string& name, const std::string& dir, std::string_view fileText) {

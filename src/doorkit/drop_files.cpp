@@ -121,7 +121,7 @@ void ReadDorinfoAndExitInfo(std::string_view dir) {
   s.DropDir.clear();
   if (!dir.empty()) {
     const std::string normalized = NormalizeDir(dir);
-    s.DropDir = Cut(normalized, 79);
+    s.DropDir = normalized;
     dorinfoName = normalized + dorinfoName;
     exitInfoName = normalized + exitInfoName;
   }

@@ -2,7 +2,8 @@
 
 #include <unistd.h>
 
-#include <climits>
+#include <cstdlib>
+#include <memory>
 
 #include "doorkit/debug_log.h"
 #include "doorkit/devices.h"
@@ -21,16 +22,15 @@ namespace doorkit {
 namespace {
 
 constexpr int kDirectoryChangeExit = 6;
-constexpr std::size_t kVariableLength = 45;
 constexpr std::size_t kOutBuffLength = 12;
 const std::string kCp437Square = "\xFE";
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// The current directory can be told (a deleted working directory cannot).
+// The current directory can be told (a deleted working directory cannot), however long its path.
 bool CurrentDirectoryKnown() {
-  char buffer[PATH_MAX];
-  return ::getcwd(buffer, sizeof buffer) != nullptr;
+  const std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+  return cwd != nullptr;
 }
 
 // The directory exists and may be entered (searched), as a DOS change of directory requires.
@@ -73,7 +73,7 @@ void GetEnvironment() {
   DebugLog("GetEnvironment Begin");
   s.OutBuffered = UpperStr(Cut(platform::GetEnv("OUTBUFF"), kOutBuffLength)) == "ON";
   if (!s.OutBuffered) EnableCtsRts();
-  s.SemaphoreDir = Cut(NormalizeDir(Cut(platform::GetEnv("RASEM"), kVariableLength)), kVariableLength);
+  s.SemaphoreDir = NormalizeDir(platform::GetEnv("RASEM"));
   if (s.SemaphoreDir == "\\") s.SemaphoreDir.clear();
   DebugLog("GetEnvironment End");
 }
@@ -134,8 +134,8 @@ void InitZQDoor() {
 std::string GetSysDir() {
   DoorSession& s = Session();
   std::string dir;
-  if (IsRemoteAccess(s.Bbs)) dir = Cut(platform::GetEnv("RA"), kVariableLength);
-  if (IsQuickBbs(s.Bbs)) dir = Cut(platform::GetEnv("QUICK"), kVariableLength);
+  if (IsRemoteAccess(s.Bbs)) dir = platform::GetEnv("RA");
+  if (IsQuickBbs(s.Bbs)) dir = platform::GetEnv("QUICK");
   if (dir.empty()) {
     if (s.Bbs != BbsType::kNone) {
       WarnVariableMissing(IsQuickBbs(s.Bbs) ? "QUICK" : "RA");
@@ -144,7 +144,7 @@ std::string GetSysDir() {
     }
     dir = ".\\";
   }
-  dir = Cut(NormalizeDir(dir), kVariableLength);
+  dir = NormalizeDir(dir);
   DebugLog("GetSysDir = " + dir);
   return dir;
 }

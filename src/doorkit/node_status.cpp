@@ -149,9 +149,9 @@ std::string OnlineMessageFileName(int node) {
   const DoorSession& s = Session();
   if (IsRemoteAccess(s.Bbs)) {
     const std::string dir = s.SemaphoreDir.empty() ? GetSysDir() : s.SemaphoreDir;
-    return Cut(dir + "node" + std::to_string(node) + ".ra", 45);
+    return dir + "node" + std::to_string(node) + ".ra";
   }
-  if (IsQuickBbs(s.Bbs)) return Cut(GetSysDir() + "node0" + std::to_string(node) + ".dat", 45);
+  if (IsQuickBbs(s.Bbs)) return GetSysDir() + "node0" + std::to_string(node) + ".dat";
   return "";
 }
 
@@ -198,7 +198,7 @@ void CheckRaxit() {
   std::string node = s.NodeText;
   if (!node.empty() && node.front() == '0') node.erase(0, 1);
   // Any file of the pattern counts, whatever the bulletin board put in its extension.
-  if (platform::PatternExists(Cut(s.SemaphoreDir + "RAXIT" + node + ".*", 45))) platform::Halt(8);
+  if (platform::PatternExists(s.SemaphoreDir + "RAXIT" + node + ".*")) platform::Halt(8);
 }
 
 }  // namespace doorkit

@@ -31,8 +31,8 @@ std::uint16_t CountNodes();
 // known bulletin board or without MultiNode, -1 when no node carries the caller's name.
 std::int16_t FindCallerNode();
 // The online-message file of a node: SemaphoreDir (else the system directory) + "node" + n +
-// ".ra" for RemoteAccess, the system directory + "node0" + n + ".dat" for QuickBBS, cut to 45
-// characters; empty without a known bulletin board.
+// ".ra" for RemoteAccess, the system directory + "node0" + n + ".dat" for QuickBBS, the whole
+// path; empty without a known bulletin board.
 std::string OnlineMessageFileName(int node);
 // OnlineMessageWaiting := this node's online-message file exists (with a known bulletin board
 // and MultiNode on; else false).

@@ -55,6 +55,10 @@ std::string ColorSequence(int bg, int fg, bool blink) {
 }
 
 void SetColor(int bg, int fg, bool blink) {
+  DoorSession& s = Session();
+  s.CurBg = static_cast<std::uint8_t>(bg);
+  s.CurFg = static_cast<std::uint8_t>(fg);
+  s.CurBlink = blink;
   const std::string seq = ColorSequenceIfAnsi(bg, fg, blink);
   ComSendText(seq);
   Local(seq);  // whatever Snoop says

@@ -10,10 +10,14 @@ namespace doorkit {
 // The ANSI sequence of a PC colour: ESC [0;1;33;40m for bright yellow on black.
 std::string ColorSequence(int bg, int fg, bool blink);
 
+// Sends the colour and makes it the remembered one (CurBg, CurFg, CurBlink): a writer that asks for
+// another colour then sends its own sequence, and one that asks for this colour sends none.
 void SetColor(int bg, int fg, bool blink);
+// The writers send a colour sequence only when their colour differs from the remembered one.
 void WriteOut(std::string_view text, std::string_view mode, int bg, int fg, bool blink);
 void WriteLine(int bg, int fg, bool blink, std::string_view text);
 void WriteText(int bg, int fg, bool blink, std::string_view text);
+// Local-only text in its own colour; the remembered colour is put back after it and not changed.
 void LocalWriteLine(int bg, int fg, bool blink, std::string_view text);
 void LocalWrite(int bg, int fg, bool blink, std::string_view text);
 void NewLine();

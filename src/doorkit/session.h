@@ -47,10 +47,11 @@ struct DoorSession {
   // Node, directories, program.
   std::string NodeText = "01";      // 2
   std::string DropNode = "1";       // 2
-  std::string DropDir;              // 79, ends in a backslash; empty: the current directory
-  std::string ProgramDir;           // 79, with its trailing separator
-  std::string SemaphoreDir;         // 45
-  std::string OnlineMessageName;    // 45
+  // Directories and the file names made from them are whole Linux paths, never cut.
+  std::string DropDir;              // ends in a backslash; empty: the current directory
+  std::string ProgramDir;           // with its trailing separator
+  std::string SemaphoreDir;
+  std::string OnlineMessageName;
   std::string ProgramName;          // 20
   std::string StartDate;            // MM-DD-YY
   std::string StartTime;            // HH:MM:SS

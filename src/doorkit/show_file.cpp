@@ -197,11 +197,7 @@ class FileShow {
     const int bg = HexDigit(bgDigit);
     const int fg = HexDigit(fgDigit);
     if (bg < 0 || fg < 0) return;
-    DoorSession& s = Session();
-    s.CurBlink = bg >= 8;
-    s.CurBg = static_cast<std::uint8_t>(bg & 7);
-    s.CurFg = static_cast<std::uint8_t>(fg);
-    SetColor(s.CurBg, s.CurFg, s.CurBlink);
+    SetColor(bg & 7, fg, bg >= 8);
   }
 
   MacroSource Source() const { return MacroSource{exitInfo_, Session()}; }

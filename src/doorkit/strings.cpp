@@ -92,10 +92,10 @@ std::string ProperName(std::string_view s) {
 std::string AddBackslash(std::string_view path) {
   std::string out(path);
   if (!out.empty() && out.back() != '\\') out += '\\';
-  return Cut(out, kMaxString);
+  return out;
 }
 
-bool FileExists(std::string_view name) { return platform::PatternExists(Cut(name, 79)); }
+bool FileExists(std::string_view name) { return platform::PatternExists(name); }
 
 std::string FlagByteToStr(std::uint8_t value) {
   std::string out(8, '-');

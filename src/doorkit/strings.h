@@ -26,9 +26,12 @@ std::string WordToStr(std::uint16_t value);
 std::string HexWord(std::uint16_t value);
 char LowCase(char ch);
 char UpCase(char ch);
+// Case changes touch the ASCII letters only, so a path with non-ASCII bytes still names its file.
 std::string UpperStr(std::string_view s);
 std::string ProperName(std::string_view s);
+// A path with a backslash at its end; paths are never cut.
 std::string AddBackslash(std::string_view path);
+// True when an entry matches the whole name (DOS wildcards allowed), whatever its kind.
 bool FileExists(std::string_view name);
 std::string FlagByteToStr(std::uint8_t value);
 

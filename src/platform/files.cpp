@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -63,8 +62,11 @@ ResolvedName ResolveName(std::string_view dosPath) {
   std::replace(path.begin(), path.end(), '\\', '/');
 
   std::string base;
-  if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
-    const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+  // A drive is an ASCII letter, whatever the locale says of other bytes.
+  const char first = path.empty() ? '\0' : path[0];
+  const bool driveLetter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+  if (path.size() >= 2 && path[1] == ':' && driveLetter) {
+    const char drive = first >= 'a' ? static_cast<char>(first - ('a' - 'A')) : first;
     const std::string variable = std::string("ZQ_DRIVE_") + drive;
     const char* mapped = std::getenv(variable.c_str());
     if (mapped == nullptr || *mapped == '\0') {

@@ -94,7 +94,12 @@ std::string ProgramDirFromInvocation(std::string_view argv0) {
 
 void RecordInvocation(std::string_view argv0) { RecordedArgv0() = argv0; }
 
-std::string ProgramDir() { return ProgramDirFromInvocation(RecordedArgv0()); }
+std::string ProgramDir() {
+  std::string doorDir = GetEnv(kDoorDirVariable);
+  if (doorDir.empty()) return ProgramDirFromInvocation(RecordedArgv0());
+  if (doorDir.back() != '/') doorDir += '/';
+  return doorDir;
+}
 
 std::string GetEnv(std::string_view name) {
   const char* value = std::getenv(std::string(name).c_str());

@@ -11,9 +11,14 @@ namespace platform {
 // directory), else the directory of /proc/self/exe.
 std::string ProgramDirFromInvocation(std::string_view argv0);
 
+// The variable that names the door directory for hosts that cannot start the door through a
+// symlink in it.
+inline constexpr std::string_view kDoorDirVariable = "ZQ_DOORDIR";
+
 // Records argv[0] of this run for ProgramDir().
 void RecordInvocation(std::string_view argv0);
-// ProgramDirFromInvocation of the recorded argv[0] (of /proc/self/exe when none was recorded).
+// The program directory, with a trailing "/": the directory ZQ_DOORDIR names when it is set,
+// else ProgramDirFromInvocation of the recorded argv[0] (of /proc/self/exe when none was recorded).
 std::string ProgramDir();
 
 // An environment variable, or empty when unset.

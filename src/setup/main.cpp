@@ -8,12 +8,14 @@
 
 #include "config/config_file.h"
 #include "platform/clock.h"
-#include "platform/cp437.h"
 #include "platform/curses_renderer.h"
+#include "platform/info_request.h"
 #include "platform/run_error.h"
 #include "platform/terminal_keyboard.h"
 #include "platform/text_screen.h"
+#include "setup/closing_text.h"
 #include "setup/editor.h"
+#include "setup/usage.h"
 #include "tui/console.h"
 
 namespace {
@@ -21,32 +23,9 @@ namespace {
 constexpr int kNeededCols = platform::TextScreen::kCols;
 constexpr int kNeededRows = platform::TextScreen::kRows;
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// Leaving curses puts back the screen the terminal had before (or leaves the last frame where
-// there is no alternate screen), so the closing screen is drawn again as plain text: the screen
-// cleared, the rows above the cursor, and the cursor on the cursor's row, as DOS left it.
+// Written once the full-screen mode has ended, so the closing screen stays on the terminal.
 void LeaveClosingScreen(const platform::TextScreen& screen) {
-  std::string out = "\x1b[H\x1b[2J";
-  for (int row = 1; row < screen.CursorRow(); ++row) {
-    std::string line;
-    for (int col = 1; col <= platform::TextScreen::kCols; ++col)
-      AppendUtf8(line, platform::Cp437ToUnicode(screen.At(row, col).ch));
-    line.erase(line.find_last_not_of(' ') + 1);
-    out += line + "\r\n";
-  }
-  std::fputs(out.c_str(), stdout);
+  std::fputs(setup::ClosingScreenText(screen).c_str(), stdout);
   std::fflush(stdout);
 }
 
@@ -94,4 +73,8 @@ int Run() {
 
 }  // namespace
 
-int main() { return Run(); }
+int main(int argc, char** argv) {
+  if (const auto answered = platform::AnswerInfoRequest(argc, argv, setup::TelsetupUsage(), setup::TelsetupVersion()))
+    return *answered;
+  return Run();
+}

@@ -2,6 +2,7 @@
 
 namespace setup {
 
-inline constexpr const char* kVersion = "1.00";
+// The version of the build, which the screens show.
+inline constexpr const char* kVersion = ZQ_VERSION;
 
 }  // namespace setup

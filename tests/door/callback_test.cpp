@@ -27,6 +27,7 @@ TEST(DialableNumber, OnlyDigitsBlanksAndTheUsualSeparators) {
       {"(313)555-1234", true},
       {"+44 20 7946.0000", true},
       {"1-313-555-1234", true},
+      {"0711/123456", true},  // written the European way
       {"555-1234|ATS0=1", false},  // the rest would reach the modem as a command
       {"555-1234\r", false},
       {"555-CALL", false},

@@ -73,7 +73,8 @@ TEST_F(SelectNumberTest, ANumberNotOnRecordShowsTheMenuAgain) {
 }
 
 // The modem strings turn "|" into a carriage return, so a number on record holding one would
-// send the rest as a modem command: it is shown but never taken, and the refusal is logged.
+// send the rest as a modem command: it is shown but never taken; the caller reads why and presses
+// a key before the menu comes again. A number written the European way is a phone number.
 TEST_F(SelectNumberTest, AStoredNumberThatIsNotAPhoneNumberIsNeverTaken) {
   struct Case {
     std::string voice;
@@ -83,18 +84,22 @@ TEST_F(SelectNumberTest, AStoredNumberThatIsNotAPhoneNumberIsNeverTaken) {
       {"555-1234|ATS0", false},
       {"(313) 555.12+", true},
       {"555-12\x1b[2J", false},
+      {"0711/123456", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.voice);
     ResetDoor();
     caller.voicePhone = c.voice;
-    EXPECT_EQ(RunSelectNumber("12"), Returned());
+    port.ClearSent();
+    EXPECT_EQ(RunSelectNumber("1x2"), Returned());
     EXPECT_EQ(Door().CallbackNumber, c.taken ? c.voice.substr(0, 12) : "313-555-9876");
+    EXPECT_EQ(Count(Seen(), "Velmora Software CallBack Verification V1.00"), c.taken ? 1u : 2u);
     const std::vector<std::string> log = LogTexts();
     const bool refused = std::any_of(log.begin(), log.end(), [](const std::string& line) {
       return line.starts_with("Refused voice number on record ") && line.find('\x1b') == std::string::npos;
     });
     EXPECT_EQ(refused, !c.taken);
+    while (port.Status().dataReady) port.Receive();  // the keys a taken number left unread
   }
 }
 

@@ -7,6 +7,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -16,6 +19,8 @@
 #include "platform/region_lock.h"
 #include "platform/run_error.h"
 #include "support/kit_fixture.h"
+#include "support/long_folder.h"
+#include "support/temp_dir.h"
 
 namespace door {
 namespace {
@@ -31,6 +36,21 @@ TEST_F(SharedAppendTest, AppendsLinesWithCrLfToANewOrExistingFile) {
   AppendShared(list, "5551234 John Smith");
   AppendShared(dir.File("telver.ok"), "5559876 Mary Jones");
   EXPECT_EQ(dir.Read("TELVER.OK"), "5551234 John Smith\r\n5559876 Mary Jones\r\n");
+}
+
+// The list's whole path is used: a cut at a DOS length would create a file of another name or,
+// where it lands on the folder, try to open the folder.
+TEST_F(SharedAppendTest, AppendsToAListWhateverTheLengthOfItsPath) {
+  for (const std::size_t folderLength : {69u, 70u, 79u, 80u, 300u}) {
+    testsupport::TempDir base;
+    const std::string folder = testsupport::MakeFolderOfLength(base.Path(), folderLength);
+    SCOPED_TRACE(folder.size());
+    std::ofstream(folder + "telver.twt") << "old\r\n";
+    AppendShared(folder + "TELVER.TWT", "new");
+    std::ifstream in(folder + "telver.twt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old\r\nnew\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "no file of another name";
+  }
 }
 
 TEST_F(SharedAppendTest, AppendsAtTheTrueEndWhateverAnotherNodeWroteSinceItsOpen) {

@@ -243,6 +243,21 @@ TEST_F(VerifyCallerTest, ACarrierLostAfterTheRightPasswordLeavesTheCallerListedA
   }
 }
 
+// The empty line before the second question follows the sysop's explain.txt as it follows the
+// built-in explanation.
+TEST_F(VerifyCallerTest, AnEmptyLineFollowsTheAnsweringExplanationEitherWay) {
+  for (const bool sysopsText : {false, true}) {
+    SCOPED_TRACE(sysopsText ? "explain.txt" : "built-in");
+    modem = testsupport::ScriptedModem{clock};
+    WriteDropFiles();
+    if (sysopsText) dir.Write("explain.txt", "Type ATA when it rings.\r\n");
+    modem.CallerTypes("xNNx");
+    EXPECT_EQ(Verify(), -1);
+    const std::string lastLine = sysopsText ? "Type ATA when it rings.\r\n" : "connected.\r\n";
+    EXPECT_THAT(modem.FirstCallSaw(), HasSubstr(lastLine + "\r\nDo you now understand how make your modem answer"));
+  }
+}
+
 TEST_F(VerifyCallerTest, TheSysopsPrecallTextReplacesTheExplanation) {
   dir.Write("precall.txt", "Hang on, we call you back.\r\n");
   CallerAnswersAndTypes("secret\r");

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include "doorkit/node_status.h"
 #include "doorkit/session.h"
 #include "platform/process.h"
 #include "platform/run_error.h"
 #include "support/kit_fixture.h"
+#include "support/long_folder.h"
 #include "support/scoped_env.h"
 
 namespace doorkit {
@@ -113,6 +116,36 @@ TEST_F(EnvironmentTest, SystemDirectoryComesFromTheVariableOfTheBulletinBoard) {
   EXPECT_EQ(GetSysDir(), ".\\");
   EXPECT_EQ(console.text, "");
   EXPECT_EQ(clock.TotalSleptMs(), 0);
+}
+
+// The board's directories come whole from their variables, however long and whatever bytes their
+// folders hold, and so do the semaphore and online-message names made from them.
+TEST_F(EnvironmentTest, DirectoriesFromTheVariablesAreNeverCut) {
+  const std::string folder = testsupport::MakeFolderOfLength(dir.Path(), 230);
+  const std::string dosFolder = folder.substr(0, folder.size() - 1) + "\\";
+  const ScopedEnv semaphores("RASEM", folder);
+  const ScopedEnv raDir("RA", folder);
+  const ScopedEnv quickDir("QUICK", dosFolder);
+  GetEnvironment();
+  EXPECT_EQ(session.SemaphoreDir, dosFolder);
+  session.Bbs = BbsType::kRemoteAccess200;
+  session.MultiNode = true;
+  EXPECT_EQ(GetSysDir(), dosFolder);
+  EXPECT_EQ(OnlineMessageFileName(2), dosFolder + "node2.ra");
+  session.Bbs = BbsType::kQuickBbs276;
+  EXPECT_EQ(GetSysDir(), dosFolder);
+
+  session.Bbs = BbsType::kRemoteAccess200;
+  session.OnlineMessageName = OnlineMessageFileName(1);
+  CheckOnlineMessage();
+  EXPECT_FALSE(session.OnlineMessageWaiting);
+  std::ofstream(folder + "NODE1.RA") << "";
+  CheckOnlineMessage();
+  EXPECT_TRUE(session.OnlineMessageWaiting);
+  session.RaxitCheck = true;
+  EXPECT_EQ(EndCodeOf(CheckRaxit), -1);
+  std::ofstream(folder + "RAXIT1.BBS") << "";
+  EXPECT_EQ(EndCodeOf(CheckRaxit), 8);
 }
 
 TEST_F(EnvironmentTest, MissingVariableWarnsOnceAndSwitchesMultiNodeOff) {

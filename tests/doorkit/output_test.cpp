@@ -49,6 +49,30 @@ TEST_F(OutputTest, OneColourSequencePerColourChangeAndOneTransmissionPerText) {
   EXPECT_EQ(console.Screen().At(1, 1).attr, 0x0E);
 }
 
+// The colour SetColor sends is the remembered one: a writer in another colour sends its own
+// sequence (the text would otherwise show in SetColor's colour), one in the same colour none. A
+// local text puts the remembered colour back and leaves it as it was.
+TEST_F(OutputTest, SetColorSetsTheRememberedColour) {
+  GoRemote();
+  const std::string cyan = ColorSequence(0, 3, false);
+  const std::string white = ColorSequence(0, 15, false);
+  const std::string whiteOnBlue = ColorSequence(1, 15, false);
+  WriteText(0, 15, false, "a");  // the colour the kit starts with
+  SetColor(0, 3, false);
+  WriteText(0, 15, false, "b");  // the colour remembered before SetColor
+  SetColor(0, 3, false);
+  WriteText(0, 3, false, "c");
+  SetColor(1, 15, true);
+  SetColor(1, 15, false);
+  LocalWrite(0, 14, false, "sysop");
+  WriteText(1, 15, false, "d");
+  EXPECT_EQ(port.Sent(), "a" + cyan + white + "b" + cyan + "c" + ColorSequence(1, 15, true) + whiteOnBlue +
+                             ColorSequence(0, 14, false) + whiteOnBlue + "d");
+  EXPECT_EQ(session.CurBg, 1);
+  EXPECT_EQ(session.CurFg, 15);
+  EXPECT_FALSE(session.CurBlink);
+}
+
 TEST_F(OutputTest, SnoopOffShowsOnlyColoursErasuresAndLocalTexts) {
   GoRemote();
   session.Snoop = false;

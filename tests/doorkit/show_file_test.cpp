@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "doorkit/input.h"
@@ -379,9 +381,9 @@ TEST_F(ShowFileTest, MorePromptAfterEveryPageUntilTheCallerSaysNo) {
   const std::string yellow = "\x1b[0;1;33;40m";
   std::string erase;
   for (int i = 0; i < 12; ++i) erase += "\b \b";
-  // The prompt's colour is set, then written with the prompt (once more the first time, when the
-  // remembered colour still differs); the 12 characters of the prompt are erased.
-  const std::string expected = NumberedLines(24) + yellow + yellow + "More? (Y,n) " + erase +
+  // The prompt's colour is set once (it becomes the remembered colour, so the prompt's writer sends
+  // none of its own); the 12 characters of the prompt are erased.
+  const std::string expected = NumberedLines(24) + yellow + "More? (Y,n) " + erase +
                                NumberedLines(48).substr(NumberedLines(24).size()) + yellow + "More? (Y,n) " + erase;
   EXPECT_EQ(sent, expected);
   EXPECT_EQ(Count(sent, "line 49"), 0);
@@ -426,7 +428,7 @@ TEST_F(ShowFileTest, EmptyLinesCountButNeverPause) {
   // Line 2 is empty, so the first check that finds the page full comes after line 3.
   const std::string sent = Show("a\r\n\r\nb\r\nc\r\n", 0, 2, 14);
   const std::string yellow = "\x1b[0;1;33;40m";
-  EXPECT_EQ(sent.substr(0, 8 + 2 * yellow.size() + 5), "a\r\n\r\nb\r\n" + yellow + yellow + "More?");
+  EXPECT_EQ(sent.substr(0, 8 + yellow.size() + 5), "a\r\n\r\nb\r\n" + yellow + "More?");
   EXPECT_EQ(Count(sent, "More?"), 1);
 }
 
@@ -439,6 +441,39 @@ TEST_F(ShowFileTest, StatusLineSurvivesAFileThatRunsOffTheScreen) {
   EXPECT_EQ(console.Screen().At(25, 1).attr, 0x70);
   EXPECT_EQ(ScreenRow(22), "line 40");
   EXPECT_EQ(console.Screen().CursorRow(), 23);
+}
+
+// The installed sample screens show the caller's values through the codes and leave no code on
+// the line. UINFO.ANS waits for Enter at its end, since the door shows nothing after it; the
+// door's own prompt follows precall.txt and explain.txt, so they do not wait.
+TEST_F(ShowFileTest, SampleScreensOfTheDoorDirectory) {
+  struct Case {
+    const char* name;
+    bool waitsForEnter;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {"UINFO.ANS", true, {"John Doe", "Zorro", "Springfield", "555-765-4321", "555-123-4567", "\x1b[1;36m10"}},
+      {"precall.txt", false, {"on you, \x1b[0;1;33;40mJohn", "ATA", "you have \x1b[0;1;36;40m44"}},
+      {"explain.txt", false, {"\x1b[2J", "RING", "ATA"}},
+  };
+  session.AnsiGraphics = 1;
+  for (const Case& c : cases) {
+    std::ifstream in(std::string(SOURCE_ROOT) + "/docs/sample-door/" + c.name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const std::string text = bytes.str();
+    ASSERT_FALSE(text.empty()) << c.name;
+    EXPECT_EQ(text.find('\x01') != std::string::npos, c.waitsForEnter) << c.name;
+    if (c.waitsForEnter) {
+      EXPECT_TRUE(text.ends_with("\x01\r\n")) << c.name;
+    }
+    if (c.waitsForEnter) port.Type("\r");
+    const std::string sent = Show(text);
+    for (const std::string& value : c.shown) EXPECT_NE(sent.find(value), std::string::npos) << c.name << ": " << value;
+    for (char code : {'\x01', '\x06', '\x0b', '\x0c'}) EXPECT_EQ(sent.find(code), std::string::npos) << c.name;
+    EXPECT_FALSE(port.Status().dataReady) << c.name;
+  }
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include "platform/files.h"
+#include "support/long_folder.h"
 #include "support/temp_dir.h"
 
 namespace doorkit {
@@ -59,6 +62,7 @@ TEST(Strings, WordsTrimmingAndCase) {
       {AddBackslash(""), ""},
       {AddBackslash("C:\\RA"), "C:\\RA\\"},
       {AddBackslash("C:\\RA\\"), "C:\\RA\\"},
+      {AddBackslash(std::string(300, 'a')), std::string(300, 'a') + "\\"},  // a path is never cut
   });
 }
 
@@ -106,10 +110,43 @@ TEST(Strings, FileExistsFindsAnyEntryWhateverItsCase) {
   EXPECT_TRUE(FileExists(dir.Path() + "TELVER.*"));
   EXPECT_TRUE(FileExists(dir.Path() + "?ELVER.O?"));
   EXPECT_FALSE(FileExists(dir.Path() + "*.BAD"));
-  // Only the first 79 characters of the name count.
-  const std::string padded = dir.Path() + "telver.ok";
-  ASSERT_LT(padded.size(), 79u);
-  EXPECT_TRUE(FileExists(padded + std::string(79 - padded.size(), '/') + "ignored"));
+}
+
+// A path is taken whole, however long, with blanks and non-ASCII bytes in its folders: a cut at a
+// DOS length would make a present file missing, and where it lands on a folder a missing file
+// present. The upper-case form (how text files are opened) folds only ASCII letters, so the
+// non-ASCII folders still resolve.
+TEST(Strings, NamesAreWholePathsAroundTheOldDosLimits) {
+  struct Case {
+    std::size_t folderLength;  // with its trailing "/"
+    const char* name;
+    bool present;
+  };
+  const Case cases[] = {
+      {68, "TELVER.LOC", true},   // 78 in all
+      {69, "TELVER.LOC", true},   // 79
+      {70, "TELVER.LOC", true},   // 80: the old cut lost the last letter
+      {71, "TELVER.LOC", true},   // 81
+      {79, "missing.txt", false},  // the old cut landed on the folder with its "/"
+      {80, "missing.txt", false},  // ... and on the folder without it
+      {246, "TELVER.LOC", true},  // 256, beyond a counted string
+      {990, "TELVER.LOC", true},
+      {990, "TELVER.*", true},
+      {990, "*.BAD", false},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempDir base;
+    const std::string folder = testsupport::MakeFolderOfLength(base.Path(), c.folderLength);
+    ASSERT_EQ(folder.size(), c.folderLength);
+    std::ofstream(folder + "telver.loc") << "313-555\r\n";
+    const std::string path = folder + c.name;
+    SCOPED_TRACE(std::to_string(path.size()) + " " + c.name);
+    EXPECT_EQ(FileExists(path), c.present);
+    EXPECT_EQ(FileExists(UpperStr(path)), c.present);
+    if (std::string_view(c.name).find('*') == std::string_view::npos) {
+      EXPECT_EQ(platform::DosFile::TryOpen(UpperStr(path), platform::OpenMode::kRead).has_value(), c.present);
+    }
+  }
 }
 
 }  // namespace

@@ -65,6 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t node = 1; node <= records && first == -1; ++node)
     if (doorkit::UpperStr(doorkit::ReadNodeInfo(static_cast<std::uint8_t>(node)).Name) == caller) first = static_cast<std::int16_t>(node);
   Require(doorkit::FindCallerNode() == first, "the caller is on the first node with the caller's name");
-  Require(doorkit::OnlineMessageFileName(first).size() <= 45, "online-message names within 45 characters");
+  const std::string node = std::to_string(first);
+  const std::string onlineFile = doorkit::IsQuickBbs(bbs) ? "node0" + node + ".dat" : "node" + node + ".ra";
+  Require(doorkit::OnlineMessageFileName(first).ends_with(onlineFile), "online-message names keep their whole path");
   return 0;
 }

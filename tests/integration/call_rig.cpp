@@ -11,9 +11,10 @@
 #include <thread>
 
 #include "child_program.h"
-#include "support/pseudo_terminal.h"
 #include "config/config_file.h"
 #include "platform/files.h"
+#include "support/long_folder.h"
+#include "support/pseudo_terminal.h"
 
 namespace testsupport {
 namespace {
@@ -56,8 +57,11 @@ bool AwaitPtys(const std::string& file, std::string& bbs, std::string& caller) {
 
 }  // namespace
 
-CallRig::CallRig() : door_(root_.File("door/")), node_(root_.File("node1/")) {
-  std::filesystem::copy(SOURCE_ROOT "/demo/sample-bbs", root_.Path(), std::filesystem::copy_options::recursive);
+CallRig::CallRig(std::size_t boardFolderLength)
+    : board_(boardFolderLength == 0 ? root_.Path() : MakeFolderOfLength(root_.Path(), boardFolderLength)),
+      door_(board_ + "door/"),
+      node_(board_ + "node1/") {
+  std::filesystem::copy(SOURCE_ROOT "/demo/sample-bbs", board_, std::filesystem::copy_options::recursive);
   std::filesystem::create_symlink(TELVER_BINARY, door_ + "telver");
 }
 
@@ -85,7 +89,7 @@ void CallRig::RemoveNodeFile(const std::string& name) { std::filesystem::remove(
 
 std::vector<std::string> CallRig::DoorEnvironment(const std::string& linePty, const std::string& consolePty) const {
   // The board starts the door in the node directory, with drive C: at the board's root.
-  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "RA=C:\\RA", "ZQ_DRIVE_C=" + root_.Path()};
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "RA=C:\\RA", "ZQ_DRIVE_C=" + board_};
   switch (start_.line) {
     case DoorStart::Line::kDevice: env.push_back("ZQ_COM1=" + linePty); break;
     case DoorStart::Line::kStandardIo: env.push_back("ZQ_COM1=-"); break;

@@ -42,7 +42,9 @@ struct DoorStart {
 
 class CallRig {
  public:
-  CallRig();
+  // The board in the temporary directory itself, or, with a length, in a folder below it whose
+  // path is that long (see MakeFolderOfLength), as a board in a deep folder of its sysop's has it.
+  explicit CallRig(std::size_t boardFolderLength = 0);
 
   void StartDoorWith(DoorStart start) { start_ = std::move(start); }
   void EditConfig(const std::function<void(config::CallbackConfig&)>& change);
@@ -64,7 +66,9 @@ class CallRig {
   std::string DoorFile(const std::string& name) const;
   bool DoorFileExists(const std::string& name) const;
   // The board's root (ending in "/"): door/, node1/ and ra/ are in it.
-  const std::string& BoardDir() const { return root_.Path(); }
+  const std::string& BoardDir() const { return board_; }
+  const std::string& DoorDir() const { return door_; }
+  const std::string& NodeDir() const { return node_; }
   // The texts of the activity log, without the stamp in front.
   std::vector<std::string> ActivityLog() const;
 
@@ -73,6 +77,7 @@ class CallRig {
   std::vector<std::string> DoorEnvironment(const std::string& linePty, const std::string& consolePty) const;
 
   TempDir root_;
+  std::string board_;
   std::string door_;
   std::string node_;
   DoorStart start_;

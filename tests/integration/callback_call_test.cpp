@@ -119,21 +119,16 @@ TEST(CallbackCall, AStoredNumberWithAModemCommandInItIsNeverDialled) {
   CallRig rig;
   // Cut to 12 characters for the menu: "313-555-1|AT", local by its exchange.
   rig.EditCaller([](ExitInfoRec& rec) { rec.Set(ExitInfoRec::kVoicePhone, "313-555-1|ATS0"); });
-  // The caller picks the voice number, then the data number: the number dialogue counts the
-  // voice number as not on record and shows its menu again, where the 2 picks the data number. A
-  // dialogue that let the voice number through takes the 2 as the key after the screening, and
-  // the dial-time guard refuses the number before anything is dialled.
-  const auto call = rig.Run(FirstCallSteps("expect > :\nsend 1\nsleep 1\nsend 2\n") + AnswerCallBackSteps(15) +
-                            kRightPassword + "expect Returning you to\n");
+  // The caller picks the voice number, reads why it cannot be used, and picks the data number at
+  // the menu that comes again.
+  const auto call = rig.Run(FirstCallSteps("expect > :\nsend 1\nexpect the BBS can dial.\nexpect Press any key\n"
+                                           "send x\nexpect > :\nsend 2\n") +
+                            AnswerCallBackSteps(15) + kRightPassword + "expect Returning you to\n");
   EXPECT_EQ(call.doorExit, 0) << call.localScreen;
-  const std::vector<std::string> log = rig.ActivityLog();
-  EXPECT_THAT(log, Contains(HasSubstr("313-555-1|AT")));  // the refusal, with the number as stored
-  EXPECT_THAT(call.transcript, AllOf(Not(HasSubstr("ATS0")), Not(HasSubstr("command ATDT555-1"))));
-  if (std::ranges::any_of(log, [](const std::string& t) { return t.starts_with("Refused to dial"); })) {
-    EXPECT_THAT(call.transcript, Not(HasSubstr("command ATD")));
-    return;
-  }
   EXPECT_EQ(call.callerExit, 0) << call.callerErrors;
+  const std::vector<std::string> log = rig.ActivityLog();
+  EXPECT_THAT(log, Contains("Refused voice number on record 313-555-1|AT - not a phone number"));
+  EXPECT_THAT(call.transcript, AllOf(Not(HasSubstr("ATS0")), Not(HasSubstr("command ATDT555-1"))));
   EXPECT_THAT(log, Contains("Dialed ATDT555-9876"));
 }
 

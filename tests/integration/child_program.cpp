@@ -12,16 +12,13 @@
 #include <system_error>
 
 namespace testsupport {
-namespace {
 
-std::vector<char*> Pointers(const std::vector<std::string>& texts) {
+std::vector<char*> ExecPointers(const std::vector<std::string>& texts) {
   std::vector<char*> pointers;
   for (const std::string& text : texts) pointers.push_back(const_cast<char*>(text.c_str()));
   pointers.push_back(nullptr);
   return pointers;
 }
-
-}  // namespace
 
 ChildProgram::ChildProgram(const std::vector<std::string>& argv, const Options& options) {
   int input[2];
@@ -46,8 +43,8 @@ ChildProgram::ChildProgram(const std::vector<std::string>& argv, const Options& 
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   for (const auto& [own, theirs] : options.descriptors) posix_spawn_file_actions_adddup2(&actions, own, theirs);
   if (!options.dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.dir.c_str());
-  std::vector<char*> args = Pointers(argv);
-  std::vector<char*> env = Pointers(options.env);
+  std::vector<char*> args = ExecPointers(argv);
+  std::vector<char*> env = ExecPointers(options.env);
   const int error = posix_spawn(&pid_, args[0], &actions, &attributes, args.data(), env.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);

@@ -13,6 +13,9 @@
 
 namespace testsupport {
 
+// The argument or environment vector of an exec call: the texts' pointers and a null pointer.
+std::vector<char*> ExecPointers(const std::vector<std::string>& texts);
+
 class ChildProgram {
  public:
   struct Options {

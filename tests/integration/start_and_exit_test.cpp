@@ -12,6 +12,7 @@
 #include <map>
 #include <regex>
 
+#include "child_program.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -49,15 +50,8 @@ class TelverTest : public ::testing::Test {
       argv.insert(argv.end(), args.begin(), args.end());
       std::vector<std::string> envp{"PATH=/usr/bin:/bin"};
       for (const auto& [name, value] : env) envp.push_back(name + "=" + value);
-      auto pointers = [](std::vector<std::string>& strings) {
-        std::vector<char*> out;
-        for (std::string& s : strings) out.push_back(s.data());
-        out.push_back(nullptr);
-        return out;
-      };
-      std::vector<char*> argvPointers = pointers(argv);
-      std::vector<char*> envPointers = pointers(envp);
-      ::execve(argvPointers[0], argvPointers.data(), envPointers.data());
+      const std::vector<char*> argvPointers = testsupport::ExecPointers(argv);
+      ::execve(argvPointers[0], argvPointers.data(), testsupport::ExecPointers(envp).data());
       ::_exit(121);
     }
     int status = 0;

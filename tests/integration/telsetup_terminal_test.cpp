@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <regex>
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,9 +51,10 @@ class TmuxTerminal {
 
   void Keys(const std::string& keys) { Run("send-keys " + keys); }
   void Text(const std::string& text) { Run("send-keys -l " + Quoted(text)); }
-  std::vector<std::string> Screen() {
+  // The rows of the screen; with `colours`, each with the colour sequences tmux gives its cells.
+  std::vector<std::string> Screen(bool colours = false) {
     std::vector<std::string> rows;
-    std::string all = Output(tmux_ + "capture-pane -p 2>/dev/null");
+    std::string all = Output(tmux_ + "capture-pane -p " + (colours ? "-e " : "") + "2>/dev/null");
     for (std::size_t start = 0, end; start < all.size(); start = end + 1) {
       end = all.find('\n', start);
       if (end == std::string::npos) end = all.size();
@@ -125,6 +128,18 @@ TEST(TelsetupTerminalTest, EditsAFieldAndSavesOnARealTerminal) {
   EXPECT_NE(closing.find(" TELVER & TELSETUP\n"), std::string::npos) << closing;
   EXPECT_NE(closing.find("-------------------"), std::string::npos);
   EXPECT_NE(closing.find("The Call Back Verifier Package"), std::string::npos) << "the closing screen stays";
+
+  // In its colours (white, light green, light grey on black), and the shell's line after it in
+  // the terminal's own colours.
+  const std::vector<std::string> rows = term.Screen(true);
+  ASSERT_GE(rows.size(), 9u);
+  EXPECT_NE(rows[1].find("\x1b[1m\x1b[37m\x1b[40mTELVER & TELSETUP"), std::string::npos) << rows[1];
+  EXPECT_NE(rows[2].find("\x1b[1m\x1b[32m\x1b[40m-------------------"), std::string::npos) << rows[2];
+  EXPECT_NE(rows[4].find("\x1b[37m\x1b[40mThe Call Back Verifier Package"), std::string::npos) << rows[4];
+  const auto exitRow =
+      std::ranges::find_if(rows, [](const std::string& row) { return row.find("[exit ") != std::string::npos; });
+  ASSERT_NE(exitRow, rows.end());
+  EXPECT_FALSE(std::regex_search(*exitRow, std::regex("\x1b\\[[34][0-7]m"))) << *exitRow;
 }
 
 TEST(TelsetupTerminalTest, TooSmallTerminalGetsAMessageInsteadOfAScreen) {

@@ -27,6 +27,21 @@ TEST(ProgramDir, IsTheDirectoryOfTheProgramAsInvoked) {
   EXPECT_EQ(ProgramDir(), "/srv/node3/");
 }
 
+// A host that runs the installed binary names the door directory instead of using a symlink.
+TEST(ProgramDir, ZqDoorDirNamesTheDoorDirectory) {
+  RecordInvocation("/usr/bin/telver");
+  {
+    const ScopedEnv doorDir("ZQ_DOORDIR", "/home/bbs/door");
+    EXPECT_EQ(ProgramDir(), "/home/bbs/door/");
+  }
+  {
+    const ScopedEnv doorDir("ZQ_DOORDIR", "../door/");
+    EXPECT_EQ(ProgramDir(), "../door/");
+  }
+  const ScopedEnv empty("ZQ_DOORDIR", "");
+  EXPECT_EQ(ProgramDir(), "/usr/bin/");
+}
+
 TEST(CommandInterpreter, ComspecThenShellThenTheSystemShell) {
   const ScopedEnv comspec("COMSPEC", "/bin/dash");
   const ScopedEnv shell("SHELL", "/bin/bash");

@@ -1,0 +1,13 @@
+#pragma once
+// The check that the door's program directory can hold its files, made before any file is written.
+#include <string>
+
+namespace door {
+
+// True when dir can take the door's logs and lists. Otherwise says why on standard error (the
+// sysop's screen) and returns false: dir is not writable for the door's user, or it is
+// installDir, the directory the programs are installed in, which holds programs and never a
+// door's files, whoever may write there.
+bool ProgramDirUsable(const std::string& dir, const std::string& installDir);
+
+}  // namespace door

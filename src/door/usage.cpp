@@ -1,0 +1,65 @@
+#include "door/usage.h"
+
+namespace door {
+
+// One line per switch, setting, file and exit code, in the order of the man page.
+std::string_view TelverUsage() {
+  return R"(Usage: telver [/N<node>] [/DEBUG] [/L] [/NOAC] [/DOORSYS | /DOOR32]
+       telver --help | -h | --version
+
+TELVER verifies a new caller of a bulletin board by calling the caller's modem back. The board
+starts it in the node directory that holds the drop files (EXITINFO.BBS, DORINFO1.DEF). Its own
+files are in its program directory: the directory of the symlink it was started through, or the
+directory named by ZQ_DOORDIR.
+
+Switches (any case; other arguments are ignored):
+  /N<node>      node number, one or two digits (/N5 is node 05); names the node's logs
+  /DEBUG        write the debug log; in local mode run on the local screen instead of exiting
+  /L            accepted, no effect
+  /NOAC         strip the board's own area code from long-distance numbers
+  /DOORSYS      read the caller from DOOR.SYS and write the upgrade back into it
+  /DOOR32       read the caller from DOOR32.SYS; a serial line is the descriptor it names
+  --help, -h    show this text;  --version  show the version
+
+Environment:
+  ZQ_DOORDIR    the door directory, for hosts that cannot start the door through a symlink
+  ZQ_DEBUG      ON writes the debug log DEBUG<node>.ZQD
+  OUTBUFF       ON turns off CTS/RTS flow control on the caller's port
+  RASEM         RemoteAccess semaphore directory (a missing one ends with code 6)
+  RA, QUICK     system directory of RemoteAccess or QuickBBS (multi-node functions)
+  COMSPEC       the shell of Alt-J (else SHELL, else /bin/sh)
+  ZQ_COM1..4    the lines of COM1..COM4: a device (default /dev/ttyS0../dev/ttyS3), - for
+                standard input, fd:N for inherited descriptor N
+  ZQ_CONSOLE    the terminal of the local screen and keys, or none
+  ZQ_DRIVE_X    the directory that drive letter X stands for in DOS paths
+
+Files in the program directory:
+  TELVER.CFG    configuration, written by telsetup
+  TELVER.LOC    the board's local exchanges
+  TELVER.OK     numbers called back;  TELVER.BAD  barred numbers;  TELVER.TWT  refused callers
+  ZUZ<node>.LOG activity log;  TELVER<node>.ERR  error log;  DEBUG<node>.ZQD  debug log
+  *.MSG         notices posted to the message base
+  UINFO.ANS, precall.txt, explain.txt, ...  screens shown to the caller
+
+Exit codes:
+  0    normal end (also: caller quit, no callback needed, local mode, Alt-R)
+  1    carrier lost
+  2    time limit
+  3    inactivity
+  4    DORINFO1.DEF missing (DOOR.SYS missing or short, DOOR32.SYS missing)
+  5    EXITINFO.BBS missing
+  6    a directory could not be entered
+  7    transmit time-out on the caller's port
+  10   the door hung up (Alt-H, bad number, failed password, no reconnection)
+  11   the program directory is not writable or is the install directory (nothing written)
+  15   TELVER.LOC missing
+  17   the modem did not answer OK
+  255  interrupted (SIGINT, SIGTERM)
+  other  a run-time I/O error with its number, written to the error log
+
+See telver(1) and the sysop's guide for the door entry of the board and for troubleshooting.)";
+}
+
+std::string_view TelverVersion() { return "telver " ZQ_VERSION; }
+
+}  // namespace door

@@ -1,0 +1,71 @@
+#include "setup/closing_text.h"
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/ansi_interpreter.h"
+#include "platform/cp437.h"
+
+namespace setup {
+namespace {
+
+constexpr std::string_view kResetColours = "\x1b[0m";
+constexpr std::uint8_t kBlinkBit = 0x80;
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The colour sequence of a PC attribute: bright foregrounds bold, the blink bit as blink.
+std::string ColourOf(std::uint8_t attr) {
+  const int fg = attr & 0x0F;
+  const int bg = (attr >> 4) & 0x07;
+  std::string seq = "\x1b[0;";
+  if (fg > 7) seq += "1;";
+  if ((attr & kBlinkBit) != 0) seq += "5;";
+  seq += "3" + std::to_string(platform::AnsiColorFromPc(fg & 7));
+  return seq + ";4" + std::to_string(platform::AnsiColorFromPc(bg)) + "m";
+}
+
+// A blank shows only its background: it keeps the colour in force when the background is the same
+// (the terminal's own colours count as black).
+bool ShowsAs(const platform::Cell& cell, std::optional<std::uint8_t> current) {
+  constexpr std::uint8_t kBackgroundAndBlink = 0xF0;
+  const std::uint8_t shown = current.value_or(0x07);
+  return cell.ch == ' ' && (cell.attr & kBackgroundAndBlink) == (shown & kBackgroundAndBlink);
+}
+
+void AppendRow(std::string& out, const platform::TextScreen& screen, int row) {
+  int last = platform::TextScreen::kCols;
+  while (last >= 1 && ShowsAs(screen.At(row, last), std::nullopt)) --last;
+  std::optional<std::uint8_t> current;  // the terminal's own colours
+  for (int col = 1; col <= last; ++col) {
+    const platform::Cell& cell = screen.At(row, col);
+    if (!ShowsAs(cell, current) && cell.attr != current) {
+      current = cell.attr;
+      out += ColourOf(cell.attr);
+    }
+    AppendUtf8(out, platform::Cp437ToUnicode(cell.ch));
+  }
+  if (current) out += kResetColours;
+  out += "\r\n";
+}
+
+}  // namespace
+
+std::string ClosingScreenText(const platform::TextScreen& screen) {
+  std::string out = std::string(kResetColours) + "\x1b[H\x1b[2J";
+  for (int row = 1; row < screen.CursorRow(); ++row) AppendRow(out, screen, row);
+  return out;
+}
+
+}  // namespace setup
