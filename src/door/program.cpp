@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "door/exit_codes.h"
+#include "door/host_drop_files.h"
 #include "door/program_dir_check.h"
 #include "door/start_up.h"
 #include "door/usage.h"
@@ -19,16 +20,16 @@ namespace door {
 
 int TelverMain(int argc, char** argv) {
   if (const auto answered = platform::AnswerInfoRequest(argc, argv, TelverUsage(), TelverVersion())) return *answered;
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  doorkit::KeepStandardErrorOffTheLine(DropFileLineDescriptors(args));
   platform::RecordInvocation(argc > 0 ? argv[0] : "");
   if (!ProgramDirUsable(platform::ProgramDir(), ZQ_INSTALL_BINDIR)) return exit_code::kProgramDirNotWritable;
   platform::InstallSignalHandlers();
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const platform::ExitState end = platform::RunToExit([&args] { RunTelver(args); }, doorkit::KitExitHandler);
-  const bool standardIoForSysop = doorkit::ConsoleOnStandardIo();
   doorkit::StopTerminal();
   // A fault that the exit routine did not report (one inside the exit handler itself) is shown
-  // the way the run-time library showed it, unless standard error may be the caller's line.
-  if (end.faultSite && standardIoForSysop)
+  // the way the run-time library showed it.
+  if (end.faultSite)
     std::fprintf(stderr, "Runtime error %d at %s.\n", end.code, platform::SiteText(*end.faultSite).c_str());
   return end.code & 0xFF;
 }

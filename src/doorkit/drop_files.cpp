@@ -219,7 +219,7 @@ void ReadDoorSys(std::string_view dir) {
   const std::string name = DirPrefix(dir) + "door.sys";
   DebugLog("Looking for " + name);
   RequireFile(name, 4);
-  Session().DropDir = Cut(DirPrefix(dir), 79);
+  Session().DropDir = DirPrefix(dir);
   const DoorSysFile file = DoorSysFile::Read(name);
   std::vector<std::string> lines;
   for (int n = 1; n <= kDoorSysLines; ++n) lines.push_back(file.Line(n));
@@ -245,7 +245,7 @@ void ReadDoor32Sys(std::string_view dir) {
   const std::string name = prefix + "door32.sys";
   DebugLog("Looking for " + name);
   RequireFile(name, 4);
-  s.DropDir = Cut(prefix, 79);
+  s.DropDir = prefix;
   const std::vector<std::string> line = ReadLines(name, kDoor32Lines);
   constexpr int kSerial = 1;
   s.Door32CommType = ValWord(line[0]);

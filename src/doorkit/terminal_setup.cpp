@@ -26,13 +26,13 @@ std::unique_ptr<platform::LocalTerminal> terminal;
 platform::ConsolePlace place;
 std::string note;
 
-// Standard input or output is the caller's line: one of the line's descriptors is either of
-// them, or the same terminal.
-bool StandardIoIsLine(std::vector<int> lineFds) {
+// One of `standardFds` is the caller's line: one of the line's descriptors (ZQ_COM1..ZQ_COM4 and
+// `lineFds`) is that descriptor, or the same terminal.
+bool IsLine(std::vector<int> lineFds, std::initializer_list<int> standardFds) {
   for (std::uint8_t port = 0; port < kComPorts; ++port)
     if (const auto fd = platform::InheritedDescriptor(platform::ComDeviceName(port))) lineFds.push_back(*fd);
   for (int fd : lineFds)
-    for (int standard : {STDIN_FILENO, STDOUT_FILENO})
+    for (int standard : standardFds)
       if (fd == standard || platform::SameTerminal(fd, standard)) return true;
   return false;
 }
@@ -56,7 +56,7 @@ std::optional<int> OpenConsoleTerminal(const std::string& device) {
 
 platform::ConsolePlace ChoosePlace(const std::vector<int>& lineFds) {
   const std::string setting = platform::GetEnv("ZQ_CONSOLE");
-  const bool stdioIsLine = StandardIoIsLine(lineFds);
+  const bool stdioIsLine = IsLine(lineFds, {STDIN_FILENO, STDOUT_FILENO});
   if (UpperStr(setting) == "NONE") {
     note = "No local screen or keys (ZQ_CONSOLE=none)";
     return platform::ConsolePlace::Nowhere();
@@ -73,6 +73,19 @@ platform::ConsolePlace ChoosePlace(const std::vector<int>& lineFds) {
 }
 
 }  // namespace
+
+void KeepStandardErrorOffTheLine(const std::vector<int>& lineFds) {
+  if (!IsLine(lineFds, {STDERR_FILENO})) return;
+  const std::string console = platform::GetEnv("ZQ_CONSOLE");
+  int fd = console.empty() || UpperStr(console) == "NONE" ? -1 : ::open(console.c_str(), O_WRONLY | O_NOCTTY);
+  if (fd < 0 || ::isatty(fd) != 1) {
+    if (fd >= 0) ::close(fd);
+    fd = ::open("/dev/null", O_WRONLY);
+  }
+  if (fd < 0) return;
+  ::dup2(fd, STDERR_FILENO);
+  ::close(fd);
+}
 
 void StartTerminal(const std::vector<int>& lineFds) {
   note.clear();
@@ -102,8 +115,6 @@ void SuspendTerminal() {
 void ResumeTerminal() {
   if (terminal) terminal->Resume();
 }
-
-bool ConsoleOnStandardIo() { return place.kind == platform::ConsolePlace::Kind::kStandard; }
 
 const std::string& ConsoleNote() { return note; }
 

@@ -10,6 +10,10 @@
 
 namespace doorkit {
 
+// When standard error is the caller's line, points it at the ZQ_CONSOLE terminal, or nowhere, so
+// that no message for the sysop (nor one of the run-time library) can reach the caller. `lineFds`
+// as for StartTerminal; run before anything is written.
+void KeepStandardErrorOffTheLine(const std::vector<int>& lineFds = {});
 // `lineFds`: descriptors the caller's line is known to be on beside those of ZQ_COM1..ZQ_COM4
 // (a drop file's handle).
 void StartTerminal(const std::vector<int>& lineFds = {});
@@ -19,8 +23,6 @@ void StopTerminal();
 // local screen.
 void SuspendTerminal();
 void ResumeTerminal();
-// The console is on standard input and output, so messages for the sysop may go there.
-bool ConsoleOnStandardIo();
 // A line for the activity log when the console is not where the sysop would look for it (no
 // local screen, or a ZQ_CONSOLE terminal that could not be used); empty otherwise.
 const std::string& ConsoleNote();

@@ -1,7 +1,14 @@
 // Where the local screen and keys go: ZQ_CONSOLE naming a terminal of its own, or none.
 #include "doorkit/terminal_setup.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "doorkit/devices.h"
 #include "doorkit/session.h"
@@ -25,7 +32,6 @@ TEST_F(TerminalSetupTest, NoneMeansNoLocalScreenAndNoLocalKeysAndSaysSo) {
   const ScopedEnv console("ZQ_CONSOLE", "none");
   StartTerminal();
   EXPECT_EQ(KitDevices().keyboard, nullptr);
-  EXPECT_FALSE(ConsoleOnStandardIo());
   EXPECT_EQ(ConsoleNote(), "No local screen or keys (ZQ_CONSOLE=none)");
   // The screen model is still kept.
   KitConsole().Write("kept");
@@ -37,7 +43,6 @@ TEST_F(TerminalSetupTest, ANamedTerminalGetsTheScreenAndGivesTheKeys) {
   const ScopedEnv console("ZQ_CONSOLE", pane.Name());
   const ScopedEnv term("TERM", "xterm");
   StartTerminal();
-  EXPECT_FALSE(ConsoleOnStandardIo());
   EXPECT_EQ(ConsoleNote(), "");
   KitConsole().Write("on the pane");
   KitConsole().Present();
@@ -57,6 +62,29 @@ TEST_F(TerminalSetupTest, ATerminalThatCannotBeOpenedIsLoggedAndLeavesNoScreenWh
   StartTerminal();
   EXPECT_EQ(KitDevices().keyboard, nullptr);
   EXPECT_EQ(ConsoleNote(), "Local console /nonexistent/pane not usable: No such file or directory; no local screen or keys");
+}
+
+// In a child, standard error on the caller's line: what is written there after the call reaches
+// the ZQ_CONSOLE terminal, never the line.
+TEST(KeepStandardErrorOffTheLine, ItGoesToTheConsoleTerminal) {
+  testsupport::PseudoTerminal line;
+  testsupport::PseudoTerminal pane;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int fd = ::open(line.Name().c_str(), O_RDWR | O_NOCTTY);
+    ::dup2(fd, STDERR_FILENO);
+    ::setenv("ZQ_COM1", ("fd:" + std::to_string(fd)).c_str(), 1);
+    ::setenv("ZQ_CONSOLE", pane.Name().c_str(), 1);
+    KeepStandardErrorOffTheLine();
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, "for the sysop", 13);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(pane.ReceiveUntil("for the sysop", 2000).find("for the sysop"), std::string::npos);
+  EXPECT_EQ(line.Received(100), "");
 }
 
 }  // namespace
