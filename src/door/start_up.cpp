@@ -71,9 +71,10 @@ void RequireFossil() {
 void StartDoor(const std::vector<std::string>& args) {
   SetDoorDefaults();
   ParseCommandLine(args);
-  if (!doorkit::ConsoleNote().empty()) WriteLog(doorkit::ConsoleNote());
   if (doorkit::Session().ExitInfoBased) doorkit::ConvertDropFileIn();
   doorkit::GetDorinfo(doorkit::Session().NodeText, "");
+  // After the drop file, which may name the node of the log.
+  if (!doorkit::ConsoleNote().empty()) WriteLog(doorkit::ConsoleNote());
   CheckHostDropFile();
   InstallHotKeys();
   LeaveWhenLocal();

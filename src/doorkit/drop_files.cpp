@@ -235,6 +235,14 @@ void ReadDoorSys(std::string_view dir) {
   DebugLog("Succesfully read Door.Sys");
 }
 
+// Without a node on the command line (/N), the node DOOR32.SYS names (1..99) names the logs.
+void TakeDoor32Node(const std::string& text) {
+  DoorSession& s = Session();
+  const std::uint16_t node = ValWord(text);
+  if (s.MultiNode || ValErrorPos(text) != 0 || node < 1 || node > 99) return;
+  s.NodeText = (node < 10 ? "0" : "") + std::to_string(node);
+}
+
 // DOOR32.SYS: line 1 the kind of line (0 local, 1 serial, 2 telnet), line 2 its handle, line 3
 // the speed, lines 6 to 11 real name, alias, security level, minutes left, emulation (0 plain
 // text) and node. A serial line is the inherited descriptor of the handle. A DOOR.SYS beside it
@@ -266,6 +274,7 @@ void ReadDoor32Sys(std::string_view dir) {
   s.SysopLastName.clear();
   s.SysopName = "Sysop";
   RecordCallerFromSession();
+  TakeDoor32Node(line[10]);
   DebugLog("Door32.Sys line type " + std::to_string(s.Door32CommType) + ", handle " + line[1]);
   s.DoorSysResults = FileExists(prefix + "door.sys");
   if (s.DoorSysResults) TakeCallerDetails(DoorSysFile::Read(prefix + "door.sys"));

@@ -113,6 +113,7 @@ TEST_F(DoorSysFileTest, Door32SysNamesTheLineAndTakesDoorSysBesideItForTheResult
   EXPECT_EQ(session.CallerSecurity, 20);
   EXPECT_EQ(session.TimeLeft, 45);
   EXPECT_EQ(session.AnsiGraphics, 0);
+  EXPECT_EQ(session.NodeText, "02");  // line 11, as no /N named one
   EXPECT_FALSE(session.DoorSysResults);
   EXPECT_EQ(session.DropPassword, "");
 
