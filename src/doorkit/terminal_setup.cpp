@@ -91,6 +91,8 @@ void StartTerminal(const std::vector<int>& lineFds) {
   note.clear();
   place = ChoosePlace(lineFds);
   terminal = std::make_unique<platform::LocalTerminal>(programClock, place);
+  if (place.kind == platform::ConsolePlace::Kind::kTerminal && !terminal->Drawn())
+    note = "Local console " + platform::GetEnv("ZQ_CONSOLE") + " not drawn: TERM names no terminal type known here";
   Devices& devices = KitDevices();
   devices.clock = &programClock;
   devices.console = &terminal->Console();

@@ -56,6 +56,15 @@ TEST_F(TerminalSetupTest, ANamedTerminalGetsTheScreenAndGivesTheKeys) {
   EXPECT_EQ(keys->ReadKey(), 'k');
 }
 
+TEST_F(TerminalSetupTest, ANamedTerminalOfATypeNotKnownHereIsLogged) {
+  testsupport::PseudoTerminal pane;
+  const ScopedEnv console("ZQ_CONSOLE", pane.Name());
+  const ScopedEnv term("TERM", "no-such-terminal-type");
+  StartTerminal();
+  EXPECT_EQ(ConsoleNote(), "Local console " + pane.Name() + " not drawn: TERM names no terminal type known here");
+  EXPECT_NE(KitDevices().keyboard, nullptr);  // its keys still count
+}
+
 TEST_F(TerminalSetupTest, ATerminalThatCannotBeOpenedIsLoggedAndLeavesNoScreenWhenStandardIoIsTheLine) {
   const ScopedEnv console("ZQ_CONSOLE", "/nonexistent/pane");
   const ScopedEnv com("ZQ_COM1", "fd:0");  // standard input is the caller's line
