@@ -44,9 +44,10 @@ void CheckDoorSysLines(const std::string& name) {
   const doorkit::DoorSysFile file = doorkit::DoorSysFile::Read(name);
   const bool oldStyle = file.Style() == doorkit::DoorSysStyle::kRemoteAccess111;
   const int needed = oldStyle ? kRemoteAccess111LinesNeeded : kGapLinesNeeded;
-  if (file.LineCount() < needed)
-    RefuseDropFile("DOOR.SYS has " + std::to_string(file.LineCount()) + " lines, the door needs " + std::to_string(needed),
-                   exit_code::kDorinfoMissing);
+  if (file.LineCount() < needed) {
+    const std::string lines = std::to_string(file.LineCount());
+    RefuseDropFile("DOOR.SYS has " + lines + " lines, the door needs " + std::to_string(needed), exit_code::kDorinfoMissing);
+  }
   if (oldStyle) WriteLog("DOOR.SYS is RemoteAccess 1.11 style: no security level to upgrade in it");
 }
 
@@ -67,8 +68,6 @@ void CheckDoorSysLines(const std::string& name) {
   platform::Halt(exit_code::kNormal);
 }
 
-}  // namespace
-
 // Without EXITINFO.BBS no board type is known; the notices still go to the message base that
 // TELVER.CFG names, when the sysop has one.
 void UseHostDropFile() {
@@ -76,6 +75,8 @@ void UseHostDropFile() {
   s.ExitInfoBased = false;
   s.PostWithoutBbsType = true;
 }
+
+}  // namespace
 
 void UseDoorSysMode() {
   UseHostDropFile();
@@ -89,7 +90,8 @@ void UseDoor32Mode() {
 }
 
 std::vector<int> DropFileLineDescriptors(const std::vector<std::string>& args) {
-  const bool door32 = std::any_of(args.begin(), args.end(), [](const std::string& a) { return doorkit::UpperStr(a) == kDoor32Switch; });
+  const bool door32 =
+      std::any_of(args.begin(), args.end(), [](const std::string& a) { return doorkit::UpperStr(a) == kDoor32Switch; });
   if (!door32) return {};
   const auto lines = platform::ReadTextLines("door32.sys", doorkit::kMaxString);
   if (!lines || lines->size() < 2 || doorkit::ValWord((*lines)[0]) != kDoor32Serial) return {};

@@ -401,8 +401,10 @@ void SetSubscriptionDate(std::string_view date) {
   const std::string value = Cut(date, 8);
   if (RecordInSession()) {
     s.ExitInfo.Set(ExitInfoRec::kSubDate, value);
-    if (s.DoorSysResults)
-      RewriteDoorSysLine(door_sys_line::kExpiryDate, [&](const std::string& old) { return DateInFormatOf(old, value); });
+    if (s.DoorSysResults) {
+      RewriteDoorSysLine(door_sys_line::kExpiryDate,
+                         [&](const std::string& old) { return DateInFormatOf(old, value); });
+    }
   } else if (s.ExitInfoBased) {
     ChangeExitInfo([&](ExitInfoRec& r) { r.Set(ExitInfoRec::kSubDate, value); });
   } else {
@@ -415,7 +417,8 @@ void SetSecurityLevel(std::uint16_t level) {
   DoorSession& s = Session();
   if (RecordInSession()) {
     s.ExitInfo.Set(ExitInfoRec::kSecurityLevel, level);
-    if (s.DoorSysResults) RewriteDoorSysLine(door_sys_line::kSecurity, [level](const std::string&) { return WordToStr(level); });
+    if (s.DoorSysResults)
+      RewriteDoorSysLine(door_sys_line::kSecurity, [level](const std::string&) { return WordToStr(level); });
   } else if (s.ExitInfoBased) {
     ChangeExitInfo([level](ExitInfoRec& r) { r.Set(ExitInfoRec::kSecurityLevel, level); });
     RewriteDorinfoLine(kSecurityLine, WordToStr(level));
