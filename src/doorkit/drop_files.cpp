@@ -145,6 +145,15 @@ void SplitCallerName() {
   s.CallerLastName = space == std::string::npos ? s.CallerName : s.CallerName.substr(space);
 }
 
+// DOOR.SYS and DOOR32.SYS name neither the board nor its sysop.
+void NameNoBoardOrSysop() {
+  DoorSession& s = Session();
+  s.BbsName = "BBS";
+  s.SysopFirstName = "Sysop";
+  s.SysopLastName.clear();
+  s.SysopName = "Sysop";
+}
+
 // Lines of DOOR.SYS are used as read, without trimming; `line` is indexed from 0 for line 1.
 void FillFromDoorSys(DoorSysStyle style, const std::vector<std::string>& line) {
   DoorSession& s = Session();
@@ -185,10 +194,7 @@ void FillFromDoorSys(DoorSysStyle style, const std::vector<std::string>& line) {
     s.CallerSecurity = ValWord(line[14]);
   }
   SplitCallerName();
-  s.BbsName = "BBS";
-  s.SysopFirstName = "Sysop";
-  s.SysopLastName.clear();
-  s.SysopName = "Sysop";
+  NameNoBoardOrSysop();
 }
 
 // What the door needs of the caller beside the kit's fields, from a DOOR.SYS that has them (the
@@ -269,10 +275,7 @@ void ReadDoor32Sys(std::string_view dir) {
   s.AnsiGraphics = line[9] == "0" ? 0 : 1;
   s.CallerLocation = "Unknown";
   SplitCallerName();
-  s.BbsName = "BBS";
-  s.SysopFirstName = "Sysop";
-  s.SysopLastName.clear();
-  s.SysopName = "Sysop";
+  NameNoBoardOrSysop();
   RecordCallerFromSession();
   TakeDoor32Node(line[10]);
   DebugLog("Door32.Sys line type " + std::to_string(s.Door32CommType) + ", handle " + line[1]);
