@@ -37,7 +37,7 @@ void WriteLog(std::string_view text) {
   const std::string stamp = LogStamp();
   std::string lines;
   if (log.Created()) lines = LogLine(stamp, "Log file created.") + ">\r\n";
-  lines += LogLine(stamp, doorkit::Cut(text, kLogTextLength));
+  lines += LogLine(stamp, doorkit::Cut(doorkit::VisibleControls(text), kLogTextLength));
   log.Append(lines);
   log.Close();
 }

@@ -10,6 +10,7 @@ namespace door {
 std::string LogStamp();
 // Appends "> " + stamp + " TELVER Node " + node + " " + text (text cut to 80), opening and closing
 // the file, so the log is complete at any moment. A new log first gets its two creation lines.
+// Control bytes of the text are written in caret form (VisibleControls).
 void WriteLog(std::string_view text);
 
 }  // namespace door

@@ -96,4 +96,25 @@ std::string ExitReasonText(int code) {
   return TextOf(kExitReasons, code);
 }
 
+namespace {
+constexpr std::string_view kFossilRequired = "A fossil driver is required to run this door.";
+}  // namespace
+
+std::string FossilRequiredMessage(std::string_view reason) {
+  std::string text = "\a\xFE " + std::string(kFossilRequired) + "\r\n";
+  if (!reason.empty()) text += "\xFE " + std::string(reason) + "\r\n";
+  return text;
+}
+
+std::string FossilRequiredLogText(std::string_view reason) {
+  return reason.empty() ? std::string(kFossilRequired) : "No Fossil: " + std::string(reason);
+}
+
+std::string CauseText(const platform::EndCause& cause) {
+  if (cause.error == 0) return cause.step;
+  std::string text = "Error " + std::to_string(cause.error) + " " + cause.step + ": " + ErrorText(cause.error);
+  if (cause.errorSite) text += " (" + platform::SiteText(*cause.errorSite) + ")";
+  return text;
+}
+
 }  // namespace door

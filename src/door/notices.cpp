@@ -173,6 +173,7 @@ void PostNotice(std::string_view fileName, std::string_view extraText) {
   FillHeader(fileLines->empty() ? std::string() : fileLines->front(), to, from);
 
   const std::int16_t result = PostWaitingForTheBase(last);
+  if (!doorkit::LastPostRepair().empty()) WriteLog("Message Base: " + doorkit::LastPostRepair());
   if (result == doorkit::post::kPosted) {
     const int msgNum = doorkit::MsgHeader().Get(MsgHdrRecord::kMsgNum);
     WriteLog(std::string(fileName) + " Posted To " + to + " (Msg #" + std::to_string(msgNum) + ")");
@@ -180,6 +181,7 @@ void PostNotice(std::string_view fileName, std::string_view extraText) {
   }
   if (result == doorkit::post::kBadBoard)
     WriteLog("Message Board " + std::to_string(Door().Config.MessageBoard) + " Is Not 1..200");
+  if (result == doorkit::post::kBaseDamaged) WriteLog("Message Base Damaged: Nothing Posted");
   WriteLog("Error " + std::to_string(result) + " Posting Message To " + to);
 }
 

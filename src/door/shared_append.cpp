@@ -1,6 +1,8 @@
 #include "door/shared_append.h"
 
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
 
 #include "door/exit_codes.h"
@@ -30,10 +32,23 @@ namespace {
 
 constexpr std::uint8_t kDosEndOfText = 0x1A;
 
+bool EndsLine(std::uint8_t c) { return c == '\n' || c == '\r'; }
+
+// The offset of the file's first ^Z, where a DOS reader's text ends, or nothing.
+std::optional<std::int64_t> FirstEndOfText(const platform::DosFile& file) {
+  platform::Bytes block(64 * 1024);
+  for (std::int64_t offset = 0;;) {
+    const std::size_t n = file.ReadSome(offset, block);
+    if (n == 0) return std::nullopt;
+    const auto* found = static_cast<const std::uint8_t*>(std::memchr(block.data(), kDosEndOfText, n));
+    if (found != nullptr) return offset + (found - block.data());
+    offset += static_cast<std::int64_t>(n);
+  }
+}
+
 // A list the sysop edited may end in a ^Z, which hides everything behind it from a DOS reader, or
 // in a line without its CR LF, onto which the new line would be glued. Takes the ^Z away and
-// returns what must go before the new line so that it starts a line of its own. Called under the
-// append lock, so no other node appends meanwhile.
+// returns what must go before the new line so that it starts a line of its own.
 std::string PrepareEnd(platform::DosFile& file) {
   std::int64_t size = file.Size();
   std::uint8_t last = 0;
@@ -42,18 +57,43 @@ std::string PrepareEnd(platform::DosFile& file) {
     file.Truncate(--size);
     if (size > 0) file.ReadExact(size - 1, {&last, 1});
   }
-  return size > 0 && last != '\n' && last != '\r' ? "\r\n" : "";
+  return size > 0 && !EndsLine(last) ? "\r\n" : "";
+}
+
+// A ^Z before the file's last byte: what an editor left behind it stays, hidden as before, and
+// the line goes just before the ^Z, where readers find it. The file is rewritten whole beside the
+// old one and renamed over it, so a crash leaves the old list or the new one.
+void InsertBeforeEndOfText(const platform::DosFile& file, std::int64_t endOfText, std::string_view line) {
+  const platform::Bytes old = file.ReadAll();
+  const auto stop = old.begin() + endOfText;
+  std::string text(old.begin(), stop);
+  if (!text.empty() && !EndsLine(static_cast<std::uint8_t>(text.back()))) text += "\r\n";
+  text.append(line).append("\r\n").append(stop, old.end());
+  platform::ReplaceFileAtomically(file.Path(), text);
 }
 
 }  // namespace
 
 void AppendShared(std::string_view fileName, std::string_view line) {
-  // Append mode puts the write at the file's true end, whatever another node wrote since the open.
-  platform::DosFile file = platform::DosFile::Open(fileName, platform::OpenMode::kAppendOrCreate);
-  LockWithRetry(file, kAppendLockOffset, 1);
-  file.Append(PrepareEnd(file) + std::string(line) + "\r\n");
-  doorkit::UnlockRegion(file.Fd(), kAppendLockOffset, 1);
-  file.Close();
+  for (;;) {
+    // Append mode puts the write at the file's true end, whatever another node wrote since the open.
+    platform::DosFile file = platform::DosFile::Open(fileName, platform::OpenMode::kAppendOrCreate);
+    LockWithRetry(file, kAppendLockOffset, 1);
+    // A node that put its line before a ^Z replaced the file while this one waited for the lock:
+    // the lock is then on a file no reader sees any more, so the new one is opened.
+    if (!file.StillNamed()) {
+      doorkit::UnlockRegion(file.Fd(), kAppendLockOffset, 1);
+      continue;
+    }
+    const std::optional<std::int64_t> endOfText = FirstEndOfText(file);
+    if (endOfText && *endOfText + 1 < file.Size())
+      InsertBeforeEndOfText(file, *endOfText, line);
+    else
+      file.Append(PrepareEnd(file) + std::string(line) + "\r\n");
+    doorkit::UnlockRegion(file.Fd(), kAppendLockOffset, 1);
+    file.Close();
+    return;
+  }
 }
 
 }  // namespace door

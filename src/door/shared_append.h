@@ -19,7 +19,9 @@ inline constexpr int kLockPatienceMs = 5000;
 inline constexpr int kLockRetryPauseMs = 10;
 
 // Appends line + CR LF to the file (created when missing, never truncated) in one write at its
-// true end, holding the append lock meanwhile. The name is a whole path, never cut.
+// true end, holding the append lock meanwhile. A file whose text ends at a ^Z before its last
+// byte gets the line just before that ^Z instead, everything else kept byte for byte. The name is
+// a whole path, never cut.
 void AppendShared(std::string_view fileName, std::string_view line);
 
 // Returns once length bytes from offset of the open file are locked, retrying a refusal with short

@@ -4,6 +4,7 @@
 #include "door/command_line.h"
 #include "door/door_state.h"
 #include "door/exit_codes.h"
+#include "door/exit_texts.h"
 #include "door/flow.h"
 #include "door/host_drop_files.h"
 #include "door/hot_keys.h"
@@ -49,20 +50,22 @@ void LeaveWhenLocal() {
   if (!Door().DebugSwitch) platform::Halt(exit_code::kNormal);
 }
 
-// Every caller starts the flow with at least ten minutes, given one at a time as the drop files
-// record them.
+// Every caller starts the flow with at least ten minutes, the missing ones given in one time
+// adjustment. A time left that reads negative (a DORINFO value above 32767) counts as none, so the
+// top-up is never more than ten minutes and the time limit in the drop file cannot wrap.
 void TopUpTime() {
-  const int missing = kMinimumStartMinutes - doorkit::Session().TimeLeft;
-  for (int i = 0; i < missing && doorkit::Session().TimeLeft < kMinimumStartMinutes; ++i) doorkit::AddMinutes(1);
+  doorkit::DoorSession& s = doorkit::Session();
+  if (s.TimeLeft < 0) s.TimeLeft = 0;
+  if (s.TimeLeft < kMinimumStartMinutes) doorkit::AddMinutes(static_cast<std::int16_t>(kMinimumStartMinutes - s.TimeLeft));
 }
 
+// The refusal names the device and why it did not open, on the local screen and in the log; the
+// exit code stays 0, as for a system without the driver.
 void RequireFossil() {
   if (doorkit::FossilInstalled()) return;
-  doorkit::KitConsole().Write("\a\xFE A fossil driver is required to run this door.\r\n");
-  if (const std::string problem = doorkit::FossilProblem(); !problem.empty()) {
-    doorkit::KitConsole().Write("\xFE " + problem + "\r\n");
-    WriteLog("Serial port not usable: " + problem);
-  }
+  const std::string why = doorkit::FossilFailure();
+  doorkit::KitConsole().Write(FossilRequiredMessage(why));
+  WriteLog(FossilRequiredLogText(why));
   platform::Halt(exit_code::kNormal);
 }
 
@@ -95,7 +98,9 @@ void RunMainSequence() {
 }
 
 void RunTelver(const std::vector<std::string>& args) {
-  doorkit::StartKit([&args] { doorkit::StartTerminal(DropFileLineDescriptors(args)); });
+  // The exit routine is in place from the kit's first step, so an end there (a RASEM naming a
+  // directory that is not there) is logged like any other.
+  doorkit::StartKit([&args] { doorkit::StartTerminal(DropFileLineDescriptors(args)); }, Trapexit);
   StartDoor(args);
   RunMainSequence();
 }

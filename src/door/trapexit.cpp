@@ -33,10 +33,35 @@ void ReportFault(int code, std::uint32_t site) {
   AppendErrorLog(prefix + "Error : " + std::to_string(code) + " (" + where + ")" + kLineEnd + errorText);
 }
 
-void ReportAbnormalEnd(int code) {
-  const std::string line = ErrorLinePrefix() + ExitReasonText(code) + kLineEnd;
-  if (code >= 1 && code <= 9) ToLocalScreen(line);
-  AppendErrorLog(line);
+// The cause names files, whose names come from outside: one line whatever they hold.
+std::string CauseLine(const platform::EndCause& cause) {
+  return ErrorLinePrefix() + doorkit::VisibleControls(CauseText(cause)) + kLineEnd;
+}
+
+// The reason of the exit code, and on a line of its own the cause where the program knows it.
+std::string EndLines(int code, const platform::EndCause& cause) {
+  std::string lines = ErrorLinePrefix() + ExitReasonText(code) + kLineEnd;
+  if (cause.Known()) lines += CauseLine(cause);
+  return lines;
+}
+
+void ReportAbnormalEnd(int code, const platform::EndCause& cause) {
+  const std::string lines = EndLines(code, cause);
+  if (code >= 1 && code <= 9) ToLocalScreen(lines);
+  AppendErrorLog(lines);
+}
+
+// A conversion back that failed makes the exit code 5, whatever ended the run; one that the way
+// back without new disk space mended is noted where there is room and changes nothing.
+void ReportConversionBack(const doorkit::ConversionBack& back, platform::ExitState& exit) {
+  if (!back.problem.Known()) return;
+  if (!back.failed) {
+    TryAppendErrorLog(CauseLine(back.problem));
+    return;
+  }
+  exit.code = exit_code::kExitInfoMissing;
+  exit.faultSite.reset();
+  ReportAbnormalEnd(exit.code, back.problem);
 }
 
 }  // namespace
@@ -44,20 +69,23 @@ void ReportAbnormalEnd(int code) {
 void Trapexit() {
   platform::ExitState& exit = platform::ProgramExit();
   doorkit::DebugLog("Trapexit Begin");
+  doorkit::ConversionBack back;
   if (doorkit::Session().DropFileConverted)
-    doorkit::ConvertDropFileBack();
+    back = doorkit::ConvertDropFileBack();
   else
     doorkit::DebugLog("Not Converting Drop Files");
-  if (exit.faultSite) {
+  const bool fault = exit.faultSite.has_value();
+  if (fault)
     ReportFault(exit.code, *exit.faultSite);
-  } else if (exit.code == exit_code::kNormal) {
-    ExitAction(exit.code);
-  } else {
-    ReportAbnormalEnd(exit.code);
-    ExitAction(exit.code);
-    doorkit::KitClock().Sleep(1000);
-  }
+  else if (exit.code != exit_code::kNormal)
+    ReportAbnormalEnd(exit.code, exit.cause);
   exit.faultSite.reset();
+  // After the run's own end, so that the error log holds both; a failure ends the run with 5 here,
+  // before any action of the old code (the hang-up of 18 would replace it).
+  ReportConversionBack(back, exit);
+  if (fault || back.failed) return;
+  ExitAction(exit.code);
+  if (exit.code != exit_code::kNormal) doorkit::KitClock().Sleep(1000);
 }
 
 void ExitAction(int code) {

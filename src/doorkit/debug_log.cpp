@@ -33,7 +33,7 @@ void DebugLogWithPrefix(std::string_view prefix, std::string_view text) {
   const DoorSession& s = Session();
   if (!s.DebugEnabled) return;
   std::string line = std::string(prefix) + DateStr() + "  " + TimeStr() + "   " + std::string(text);
-  line = Cut(line, kMaxString) + "\r\n";
+  line = Cut(VisibleControls(line), kMaxString) + "\r\n";
   // Create when missing, never truncate: another run's lines stay.
   platform::DosFile file =
       platform::DosFile::Open(s.ProgramDir + "DEBUG" + s.NodeText + ".ZQD", platform::OpenMode::kAppendOrCreate);

@@ -9,8 +9,8 @@ namespace doorkit {
 std::string DateStr();
 std::string TimeStr();
 
-// When DebugEnabled, appends " % " + date + "  " + time + "   " + text (the whole line cut to 255
-// characters) and CR LF to the debug log.
+// When DebugEnabled, appends " % " + date + "  " + time + "   " + text (its control bytes in caret
+// form, the whole line cut to 255 characters) and CR LF to the debug log.
 void DebugLog(std::string_view text);
 
 // The same line with another prefix (the drop-file conversion writes " * "); written only when

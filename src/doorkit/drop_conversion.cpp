@@ -1,9 +1,12 @@
 #include "doorkit/drop_conversion.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "doorkit/debug_log.h"
 #include "doorkit/session.h"
+#include "doorkit/strings.h"
 #include "exitconv/exit_info_layout.h"
 #include "platform/files.h"
 #include "platform/run_error.h"
@@ -40,10 +43,16 @@ std::string Label(const OlderLayout& older) { return std::string(older.product) 
 
 void ConversionLog(std::string_view text) { DebugLogWithPrefix(" * ", text); }
 
-[[noreturn]] void FailStep(int code, std::string_view verb, const std::string& dir, std::string_view fileText) {
+// A failed step: its conversion-log line "Error " + code + verb + file, and the same for the
+// error log, with the site of the run-time error behind it where there was one.
+platform::EndCause StepFailure(int code, std::string_view verb, const std::string& dir, std::string_view fileText,
+                               std::optional<std::uint32_t> site = std::nullopt) {
+  platform::EndCause cause{TrimLeft(verb) + dir + std::string(fileText), code, site};
   ConversionLog("Error " + std::to_string(code) + std::string(verb) + dir + std::string(fileText));
-  platform::Halt(5);
+  return cause;
 }
+
+[[noreturn]] void FailStep(platform::EndCause cause) { platform::Halt(5, std::move(cause)); }
 
 // The drop-file directory with its trailing separator, or empty for the current directory.
 std::string DropDirectory() {
@@ -52,32 +61,46 @@ std::string DropDirectory() {
   return dir;
 }
 
-platform::DosFile OpenOrFail(const std::string& name, const std::string& dir, std::string_view fileText) {
+// Reads the first `size` bytes of a file; nothing, with the failed step in *failure, when the
+// file cannot be opened or is shorter.
+std::optional<platform::Bytes> ReadRecord(const std::string& name, std::size_t size, const std::string& dir,
+                                          std::string_view fileText, std::string_view readingLine,
+                                          platform::EndCause* failure) {
   int error = 0;
   auto file = platform::DosFile::TryOpen(name, platform::OpenMode::kRead, &error);
-  if (!file) FailStep(error, " Trying To Open ", dir, fileText);
-  return std::move(*file);
-}
-
-platform::Bytes ReadOrFail(const platform::DosFile& file, std::size_t size, const std::string& dir,
-                           std::string_view fileText) {
+  if (!file) {
+    *failure = StepFailure(error, " Trying To Open ", dir, fileText);
+    return std::nullopt;
+  }
+  ConversionLog(readingLine);
   platform::Bytes record(size);
   try {
-    if (file.ReadSome(0, record) == size) return record;
+    if (file->ReadSome(0, record) == size) return record;
   } catch (const platform::RunTimeError& e) {
-    FailStep(e.Code(), " Trying To Read ", dir, fileText);
+    *failure = StepFailure(e.Code(), " Trying To Read ", dir, fileText, e.Site());
+    return std::nullopt;
   }
-  FailStep(platform::rte::kReadPastEof, " Trying To Read ", dir, fileText);
+  *failure = StepFailure(platform::rte::kReadPastEof, " Trying To Read ", dir, fileText);
+  return std::nullopt;
 }
 
-// Writes a whole file under a temporary name, flushes it and renames it over the old one, so
-// the file is never missing or cut short; a failure ends with the step's error line.
-void ReplaceOrFail(const std::string& name, platform::ByteSpan bytes, std::string_view verb, const std::string& dir,
-                   std::string_view fileText) {
+platform::Bytes ReadOrFail(const std::string& name, std::size_t size, const std::string& dir,
+                           std::string_view fileText) {
+  platform::EndCause failure;
+  auto record = ReadRecord(name, size, dir, fileText, "Reading...", &failure);
+  if (!record) FailStep(std::move(failure));
+  return std::move(*record);
+}
+
+// Writes a whole file under a temporary name, flushes it and renames it over the old one, so the
+// file is never missing or cut short; a failure is the step's error line.
+std::optional<platform::EndCause> Replace(const std::string& name, platform::ByteSpan bytes, std::string_view verb,
+                                          const std::string& dir, std::string_view fileText) {
   try {
     platform::ReplaceFileAtomically(name, bytes);
+    return std::nullopt;
   } catch (const platform::RunTimeError& e) {
-    FailStep(e.Code(), verb, dir, fileText);
+    return StepFailure(e.Code(), verb, dir, fileText, e.Site());
   }
 }
 
@@ -88,51 +111,84 @@ void ConvertIn(const OlderLayout& older, const std::string& dir) {
   const std::string exitInfoName = dir + "EXITINFO.BBS";
   const std::string savedText = std::string("EXITINFO.") + older.extension;
   ConversionLog("Opening " + Label(older) + " ExitInfo.Bbs");
-  platform::DosFile file = OpenOrFail(exitInfoName, dir, "EXITINFO.BBS");
-  ConversionLog("Reading...");
-  const platform::Bytes old = ReadOrFail(file, exitconv::RecordSize(older.layout), dir, "EXITINFO.BBS");
-  file.Close();
+  const platform::Bytes old = ReadOrFail(exitInfoName, exitconv::RecordSize(older.layout), dir, "EXITINFO.BBS");
 
   ConversionLog("Creating " + dir + savedText + " (BackUp)");
-  ReplaceOrFail(dir + savedText, old, older.createVerb, dir, savedText + "  (Temp File)");
+  if (auto failure = Replace(dir + savedText, old, older.createVerb, dir, savedText + "  (Temp File)"))
+    FailStep(std::move(*failure));
   // The old file goes when the new one is renamed over it.
   ConversionLog("Deleting " + dir + "EXITINFO.BBS");
   ConversionLog("Transfering " + Label(older) + " Data to RA 2.00 Format");
   const exitconv::ExitInfoRec converted = exitconv::ConvertToExitInfo(older.layout, old);
   ConversionLog("Creating " + dir + "EXITINFO.BBS");
-  ReplaceOrFail(exitInfoName, converted.Bytes(), older.createVerb, dir, "EXITINFO.BBS  (RA 2.00)");
+  if (auto failure = Replace(exitInfoName, converted.Bytes(), older.createVerb, dir, "EXITINFO.BBS  (RA 2.00)")) {
+    // EXITINFO.BBS stays as the board wrote it, so its copy would only be left lying about.
+    platform::DeleteFile(dir + savedText);
+    FailStep(std::move(*failure));
+  }
   ConversionLog("Finished");
 }
 
+// The way back that needs no new disk space: the saved copy already has the board's size, so the
+// rebuilt record is written over it in place and the copy is renamed over EXITINFO.BBS, which
+// stays whole in the door's layout until that last step.
+std::optional<platform::EndCause> WriteBackInPlace(const std::string& savedName, const std::string& exitInfoName,
+                                                   platform::ByteSpan rebuilt, const std::string& dir,
+                                                   const std::string& savedText) {
+  ConversionLog("Writing over " + dir + savedText + " in place");
+  try {
+    platform::DosFile saved = platform::DosFile::Open(savedName, platform::OpenMode::kReadWrite);
+    saved.WriteAt(0, rebuilt);
+    saved.Sync();
+    saved.Close();
+  } catch (const platform::RunTimeError& e) {
+    return StepFailure(e.Code(), " Trying To Write ", dir, savedText, e.Site());
+  }
+  ConversionLog("Renaming " + dir + savedText + " to EXITINFO.BBS");
+  try {
+    platform::RenameOver(savedName, exitInfoName);
+  } catch (const platform::RunTimeError& e) {
+    return StepFailure(e.Code(), " Trying To Rename ", dir, savedText, e.Site());
+  }
+  return std::nullopt;
+}
+
 // Rebuilds EXITINFO.BBS in the older layout from the saved copy and the current record, then
-// deletes the saved copy.
-void ConvertBack(const OlderLayout& older, const std::string& dir) {
+// deletes the saved copy. When the rebuilt file cannot be written beside the old one for want of
+// disk space, it is written over the saved copy instead.
+ConversionBack ConvertBack(const OlderLayout& older, const std::string& dir) {
   const std::string exitInfoName = dir + "EXITINFO.BBS";
   const std::string savedName = dir + "EXITINFO." + older.extension;
   const std::string savedText = std::string("ExitInfo.") + older.extension;
+  ConversionBack result;
   ConversionLog("Opening " + Label(older) + " " + savedText);
-  platform::DosFile savedFile = OpenOrFail(savedName, dir, savedText);
-  ConversionLog("Reading...");
-  const platform::Bytes saved = ReadOrFail(savedFile, exitconv::RecordSize(older.layout), dir, savedText);
-  savedFile.Close();
-
+  const auto saved = ReadRecord(savedName, exitconv::RecordSize(older.layout), dir, savedText, "Reading...", &result.problem);
+  if (!saved) return {true, result.problem};
   ConversionLog("Opening " + dir + "EXITINFO.BBS");
-  platform::DosFile exitInfoFile = OpenOrFail(exitInfoName, dir, "EXITINFO.BBS  (RA 2.00)");
-  ConversionLog("Reading");
-  platform::Bytes current(exitconv::kExitInfoSize);
-  exitInfoFile.ReadExact(0, current);
-  exitInfoFile.Close();
+  const auto current = ReadRecord(exitInfoName, exitconv::kExitInfoSize, dir, "EXITINFO.BBS  (RA 2.00)", "Reading",
+                                  &result.problem);
+  if (!current) return {true, result.problem};
 
   ConversionLog("Deleting " + dir + "EXITINFO.BBS");
   ConversionLog("Transfering RA 2.00 Data back to " + Label(older) + " Format");
   const platform::Bytes rebuilt =
-      exitconv::ConvertFromExitInfo(older.layout, saved, exitconv::ExitInfoRec::FromBytes(current));
+      exitconv::ConvertFromExitInfo(older.layout, *saved, exitconv::ExitInfoRec::FromBytes(*current));
   ConversionLog("Creating " + dir + "EXITINFO.BBS");
   ConversionLog("Writing");
-  ReplaceOrFail(exitInfoName, rebuilt, " Trying To Open ", dir, "EXITINFO.BBS  (" + Label(older) + ")");
+  if (auto failure = Replace(exitInfoName, rebuilt, " Trying To Open ", dir, "EXITINFO.BBS  (" + Label(older) + ")")) {
+    // Only a disk without room calls for the other way; a file the door may not write stays.
+    if (failure->error != platform::rte::kDiskWrite) return {true, std::move(*failure)};
+    result.problem = std::move(*failure);
+    if (auto fallbackFailure = WriteBackInPlace(savedName, exitInfoName, rebuilt, dir, savedText))
+      return {true, std::move(*fallbackFailure)};
+    result.problem.step += ", written over " + dir + savedText + " instead";
+    ConversionLog("Finished");
+    return result;
+  }
   ConversionLog("Deleting " + dir + "Exitinfo." + older.extension);
   if (!platform::DeleteFile(savedName)) ConversionLog("Error Deleting " + dir + "Exitinfo." + older.extension);
   ConversionLog("Finished");
+  return result;
 }
 
 }  // namespace
@@ -163,9 +219,10 @@ void ConvertDropFileIn() {
   s.Bbs = older.bbs;
 }
 
-void ConvertDropFileBack() {
+ConversionBack ConvertDropFileBack() {
   DoorSession& s = Session();
-  if (!s.DropFileConverted) return;
+  ConversionBack result;
+  if (!s.DropFileConverted) return result;
   const std::string dir = DropDirectory();
   ConversionLog("ExitInfo.BBS Conversion Routines");
   for (const OlderLayout& older : kOlderLayouts) {
@@ -181,9 +238,11 @@ void ConvertDropFileBack() {
       ConversionLog(dir + savedText + " Not Found!");
       continue;
     }
-    ConvertBack(older, dir);
+    result = ConvertBack(older, dir);
   }
-  s.DropFileConverted = false;
+  // A file that could not be converted back is still in the door's layout.
+  s.DropFileConverted = result.failed;
+  return result;
 }
 
 }  // namespace doorkit

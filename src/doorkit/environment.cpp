@@ -49,10 +49,11 @@ void WarnVariableMissing(std::string_view variable) {
 
 }  // namespace
 
-void StartKit(const std::function<void()>& startTerminal) {
+void StartKit(const std::function<void()>& startTerminal, const std::function<void()>& exitRoutine) {
   // Load-time defaults: a fresh session, the program's own directory.
   ResetSession();
   Session().ProgramDir = platform::ProgramDir();
+  Session().OnExit = exitRoutine;
   // Every file is opened read-write with sharing allowed to all; the console takes standard
   // output so that colour sequences reach the local screen.
   startTerminal();
@@ -60,6 +61,7 @@ void StartKit(const std::function<void()>& startTerminal) {
   InitVideo();
   DetectDesqView();
   InitZQDoor();
+  Session().OnExit = exitRoutine;
   ClearScreen();
   NewLine();
   LocalWriteLine(0, 15, false, kCp437Square + ">>> Compiled Using ZQDoor Version 4.1/b1 March 15, 1993");
@@ -153,7 +155,7 @@ std::string NormalizeDir(std::string_view path) {
   std::string dir(path);
   // One trailing separator goes; a lone "/" is the root and stays.
   if (!dir.empty() && IsSeparator(dir.back()) && dir != "/") dir.pop_back();
-  if (!CurrentDirectoryKnown()) platform::Halt(kDirectoryChangeExit);
+  if (!CurrentDirectoryKnown()) platform::Halt(kDirectoryChangeExit, {"The current directory cannot be read", 0, {}});
   if (!dir.empty() && !CanEnter(dir)) DirChangeError(dir);
   return dir + "\\";
 }
@@ -162,7 +164,7 @@ void DirChangeError(std::string_view path) {
   WriteLine(0, 15, false, "A Directory Change error has occured trying to locate");
   WriteLine(0, 10, false, path);
   if (Session().DebugEnabled) KitClock().Sleep(2000);
-  platform::Halt(kDirectoryChangeExit);
+  platform::Halt(kDirectoryChangeExit, {"Cannot change to directory " + std::string(path), 0, {}});
 }
 
 }  // namespace doorkit

@@ -13,7 +13,10 @@ namespace doorkit {
 // GetEnvironment, InitZQDoor, the kit's banner and its debug line. A RASEM naming a missing
 // directory ends the program here with exit code 6. startTerminal puts the local console in place
 // (tests that keep their fake devices pass one that does nothing).
-void StartKit(const std::function<void()>& startTerminal = [] { StartTerminal(); });
+// exitRoutine is OnExit while the kit starts, so that an end inside the start reaches the
+// program's exit routine (the kit's defaults would leave the slot empty until the program fills it).
+void StartKit(const std::function<void()>& startTerminal = [] { StartTerminal(); },
+              const std::function<void()>& exitRoutine = [] {});
 
 // Reads ZQ_DEBUG, OUTBUFF and RASEM into the session.
 void GetEnvironment();

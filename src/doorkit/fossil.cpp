@@ -65,7 +65,7 @@ bool FossilInstalled() {
   return Session().FossilPresent;
 }
 
-std::string FossilProblem() { return Line() != nullptr ? Line()->OpenProblem() : std::string(); }
+std::string FossilFailure() { return Line() != nullptr ? Line()->OpenFailure() : std::string(); }
 
 // The driver waits while the line cannot take the bytes (with or without OUTBUFF, which on the
 // original only chose who did the waiting) and reports a time-out after 60 s without progress.

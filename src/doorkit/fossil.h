@@ -11,9 +11,8 @@ namespace doorkit {
 // service tried last; FossilPresent is set from that last answer. Local mode needs no driver.
 void InitFossil(std::uint8_t port);
 bool FossilInstalled();
-// Why the caller's port did not open ("standard input is not a terminal device"); empty when it
-// did or when no port was tried.
-std::string FossilProblem();
+// Why the caller's port did not answer (device and reason), when the driver can tell.
+std::string FossilFailure();
 // One byte to the caller; a transmit time-out ends the program with exit code 7.
 void ComSendChar(std::uint8_t ch);
 // A whole text to the caller in one transmission, with the effect of ComSendChar on each byte.

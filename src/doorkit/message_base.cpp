@@ -24,6 +24,7 @@ constexpr std::int64_t kTextBlockLimit = 65536;  // StartBlock is 16-bit
 
 MsgHdrRecord header;
 MessageLines lines;
+std::string repair;
 
 // The file checks, in this order; the last failing one gives the result.
 struct RequiredFile {
@@ -139,17 +140,28 @@ struct OpenBase {
   // counters never took: its number is one above HighMsg. Either remains would put the next
   // message out of line across the files, so they are cut off first. Only those remains are cut:
   // a base out of line by more than one posting was damaged otherwise and is left as it is.
-  void DropUnfinishedPosting(std::uint16_t highMsg) {
+  // Returns false, cutting nothing, for a base out of line by more than that.
+  bool DropUnfinishedPosting(std::uint16_t highMsg) {
     const std::int64_t fewest = std::min({idx.Records(), hdr.Records(), toIdx.Records()});
     const std::int64_t most = std::max({idx.Records(), hdr.Records(), toIdx.Records()});
-    if (most - fewest > 1) return;
+    if (most - fewest > 1) return false;
     std::int64_t messages = fewest;
     if (messages > 0 && most == fewest) {
       MsgIdxRecord last(0, 0);
       idx.ReadRecord(messages - 1, last.Bytes());
       if (last.Get(MsgIdxRecord::kMsgNum) == highMsg + 1) --messages;
     }
-    for (AppendedFile* file : {&idx, &hdr, &toIdx}) file->KeepRecords(messages);
+    repair.clear();
+    for (const auto& [file, name] : {std::pair{&idx, "MSGIDX.BBS"}, {&hdr, "MSGHDR.BBS"}, {&toIdx, "MSGTOIDX.BBS"}}) {
+      if (file->Records() <= messages) continue;
+      repair += (repair.empty() ? "" : ", ") + std::to_string(file->Records() - messages) + " of " + name;
+      file->KeepRecords(messages);
+    }
+    if (!repair.empty()) {
+      repair = "Unfinished posting cut off: " + repair;
+      DebugLog(repair);
+    }
+    return true;
   }
 
   void Close() {
@@ -176,8 +188,11 @@ void RestoreCounters(DosFile& infoFile, const MsgInfoRecord& oldInfo) noexcept {
 std::int16_t WriteMessage(DosFile& infoFile, OpenBase& base, std::int16_t last) {
   DebugLog("Reading Msginfo.bbs");
   MsgInfoRecord oldInfo;
-  infoFile.ReadExact(0, oldInfo.Bytes());
-  base.DropUnfinishedPosting(oldInfo.Get(MsgInfoRecord::kHighMsg));
+  if (infoFile.ReadSome(0, oldInfo.Bytes()) != MsgInfoRecord::kSize ||
+      !base.DropUnfinishedPosting(oldInfo.Get(MsgInfoRecord::kHighMsg))) {
+    DebugLog("Message Base Damaged");
+    return post::kBaseDamaged;
+  }
   const std::uint8_t board = header.Get(MsgHdrRecord::kBoard);
   const std::optional<MsgInfoRecord> newInfo = CountedOneMore(oldInfo, board);
   if (!newInfo) {
@@ -234,9 +249,11 @@ std::int16_t WriteMessage(DosFile& infoFile, OpenBase& base, std::int16_t last) 
 
 MsgHdrRecord& MsgHeader() { return header; }
 MessageLines& MsgLines() { return lines; }
+const std::string& LastPostRepair() { return repair; }
 
 std::int16_t PostMsg(std::int16_t last, std::string_view dir) {
   DebugLog("Start PostMsg Function");
+  repair.clear();
   lines[0] = kIdentificationLine;
   if (const std::int16_t refused = CheckBeforePosting(dir); refused != post::kPosted) return refused;
 

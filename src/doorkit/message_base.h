@@ -146,6 +146,7 @@ inline constexpr std::int16_t kNoMsgToIdx = 6;    // MSGTOIDX.BBS missing
 inline constexpr std::int16_t kLockRefused = 7;   // another program holds the base's lock
 inline constexpr std::int16_t kBaseFull = 8;      // no message number or text block left
 inline constexpr std::int16_t kBadBoard = 9;      // the template's board is not 1..200
+inline constexpr std::int16_t kBaseDamaged = 10;  // the files disagree beyond an unfinished posting
 }  // namespace post
 
 // The lock token of the base: one byte beyond the end of the 406-byte MSGINFO.BBS.
@@ -155,6 +156,12 @@ inline constexpr std::int64_t kMsgBaseLockOffset = 407;
 // dir (empty, or ending in a separator) and returns a result of post::. A refused lock is not
 // retried. A file that exists but fails to open, read or write ends with the run-time error; the
 // files appended to are cut back first, so the base is left as it was.
+// A base whose MSGINFO.BBS is shorter than its record, or whose index, header and addressee files
+// differ by more records than an unfinished posting leaves, is damaged: nothing is written.
 std::int16_t PostMsg(std::int16_t last, std::string_view dir);
+
+// What the last PostMsg cut off as the remains of an unfinished posting, in words; empty when it
+// cut nothing.
+const std::string& LastPostRepair();
 
 }  // namespace doorkit

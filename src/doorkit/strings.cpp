@@ -136,4 +136,19 @@ ValResult Val(std::string_view s) {
 std::uint16_t ValWord(std::string_view s) { return Val(s).value; }
 int ValErrorPos(std::string_view s) { return Val(s).errorPos; }
 
+std::string VisibleControls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F) {
+      out += '^';
+      out += static_cast<char>(c ^ 0x40);
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
 }  // namespace doorkit

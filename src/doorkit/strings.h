@@ -33,6 +33,9 @@ std::string ProperName(std::string_view s);
 std::string AddBackslash(std::string_view path);
 // True when an entry matches the whole name (DOS wildcards allowed), whatever its kind.
 bool FileExists(std::string_view name);
+// The text with every control byte (00h-1Fh, 7Fh) in caret form (ESC as "^[", CR as "^M", DEL as
+// "^?"), for one line of a log: it shows what a caller sent without a terminal obeying it.
+std::string VisibleControls(std::string_view text);
 std::string FlagByteToStr(std::uint8_t value);
 
 // The decimal value of s as a 16-bit number, 0 when s is not a number (Val with its error

@@ -54,6 +54,21 @@ std::string Join(const std::string& dir, std::string_view name) {
   throw RunTimeError(DosErrorFromErrno(err, writing), SiteId(where), what + ": " + std::strerror(err));
 }
 
+// The DOS read-only attribute, read from the mode: the write bit of the class the program's user
+// falls in. The kernel enforces it for ordinary users; root passes every mode check, so for root
+// the owner's bit (or, on a file root does not own, any write bit) stands in for it.
+bool ModeDeniesWrite(const struct stat& st) {
+  const uid_t user = ::geteuid();
+  if (user == 0) return (st.st_mode & (st.st_uid == 0 ? S_IWUSR : 0222)) == 0;
+  if (user == st.st_uid) return (st.st_mode & S_IWUSR) == 0;
+  if (::getegid() == st.st_gid) return (st.st_mode & S_IWGRP) == 0;
+  return (st.st_mode & S_IWOTH) == 0;
+}
+
+[[noreturn]] void FailReadOnly(const std::string& path, const std::source_location& where) {
+  throw RunTimeError(rte::kAccessDenied, SiteId(where), path + " is read-only");
+}
+
 }  // namespace
 
 ResolvedName ResolveName(std::string_view dosPath) {
@@ -224,6 +239,10 @@ std::optional<DosFile> DosFile::TryOpen(std::string_view dosPath, OpenMode mode,
     case OpenMode::kAppendOrCreate: flags |= O_RDWR | O_CREAT | O_APPEND; break;
     case OpenMode::kReadWriteOrCreate: flags |= O_RDWR | O_CREAT; break;
   }
+  const bool writing = mode != OpenMode::kRead;
+  // Checked before the open, which would already truncate for kCreate.
+  struct stat st{};
+  if (writing && name.exists && ::stat(name.path.c_str(), &st) == 0 && ModeDeniesWrite(st)) return fail(rte::kAccessDenied);
   const bool mayCreate = (flags & O_CREAT) != 0;
   bool created = false;
   int fd = -1;
@@ -239,7 +258,6 @@ std::optional<DosFile> DosFile::TryOpen(std::string_view dosPath, OpenMode mode,
     while (fd < 0 && errno == EINTR);
   }
   if (fd < 0) return fail(DosErrorFromErrno(errno, false));
-  struct stat st{};
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     Sys().close(fd);
     return fail(rte::kAccessDenied);
@@ -252,6 +270,13 @@ DosFile DosFile::Open(std::string_view dosPath, OpenMode mode, Where where) {
   int error = 0;
   if (auto file = TryOpen(dosPath, mode, &error)) return std::move(*file);
   throw RunTimeError(error, SiteId(where), "cannot open " + std::string(dosPath));
+}
+
+bool DosFile::StillNamed() const {
+  struct stat open{};
+  struct stat named{};
+  return ::fstat(fd_, &open) == 0 && ::stat(path_.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+         open.st_ino == named.st_ino;
 }
 
 std::int64_t DosFile::Size(Where where) const {
@@ -344,31 +369,34 @@ Bytes ReadWholeFile(std::string_view dosPath, DosFile::Where where) {
 void ReplaceFileAtomically(std::string_view dosPath, ByteSpan bytes, DosFile::Where where) {
   const ResolvedName name = ResolveName(dosPath);
   if (name.error != 0) throw RunTimeError(name.error, SiteId(where), "no directory for " + name.path);
+  struct stat old{};
+  const bool replacing = ::stat(name.path.c_str(), &old) == 0;
+  if (replacing && ModeDeniesWrite(old)) FailReadOnly(name.path, where);
   const std::size_t slash = name.path.rfind('/');
   const std::string dir = slash == std::string::npos ? "" : name.path.substr(0, slash + 1);
   std::random_device entropy;
   std::string temp;
-  std::optional<DosFile> file;
-  for (int attempt = 0; attempt < 100 && !file; ++attempt) {
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temp = dir + ".zq" + std::to_string(::getpid()) + "-" + std::to_string(entropy() % 1000000) + ".tmp";
-    int fd;
     do fd = Sys().open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     while (fd < 0 && errno == EINTR);
-    if (fd >= 0) {
-      ::close(fd);
-      file = DosFile::TryOpen(temp, OpenMode::kReadWrite);
-    } else if (errno != EEXIST) {
-      Fail(errno, true, "create " + temp, where);
-    }
+    if (fd < 0 && errno != EEXIST) Fail(errno, true, "create " + temp, where);
   }
-  if (!file) throw RunTimeError(rte::kDiskWrite, SiteId(where), "no temporary name in " + dir);
+  if (fd < 0) throw RunTimeError(rte::kDiskWrite, SiteId(where), "no temporary name in " + dir);
+  // Written through the descriptor that created it, so nothing else can stand in its place.
+  DosFile file(fd, temp, false, true);
   try {
-    // Keep the permissions of the file being replaced.
-    struct stat st{};
-    if (::stat(name.path.c_str(), &st) == 0) ::fchmod(file->Fd(), st.st_mode & 07777);
-    file->WriteAt(0, bytes, where);
-    file->Sync(where);
-    file->Close(where);
+    if (replacing) {
+      // The group first: a change of owner or group may clear the set-group-id bit of the mode.
+      // Only a group the program belongs to can be set; otherwise the file gets the user's own.
+      if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0 && errno != EPERM)
+        Fail(errno, true, "chown " + temp, where);
+      if (::fchmod(fd, old.st_mode & 07777) != 0) Fail(errno, true, "chmod " + temp, where);
+    }
+    file.WriteAt(0, bytes, where);
+    file.Sync(where);
+    file.Close(where);
     if (Sys().rename(temp.c_str(), name.path.c_str()) != 0) Fail(errno, true, "rename " + temp, where);
   } catch (...) {
     Sys().unlink(temp.c_str());
@@ -378,6 +406,15 @@ void ReplaceFileAtomically(std::string_view dosPath, ByteSpan bytes, DosFile::Wh
 
 void ReplaceFileAtomically(std::string_view dosPath, std::string_view bytes, DosFile::Where where) {
   ReplaceFileAtomically(dosPath, ByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), where);
+}
+
+void RenameOver(std::string_view fromDosPath, std::string_view toDosPath, DosFile::Where where) {
+  const ResolvedName from = ResolveName(fromDosPath);
+  const ResolvedName to = ResolveName(toDosPath);
+  if (from.error != 0 || !from.exists) throw RunTimeError(rte::kFileNotFound, SiteId(where), "cannot rename " + from.path);
+  struct stat target{};
+  if (::stat(to.path.c_str(), &target) == 0 && ModeDeniesWrite(target)) FailReadOnly(to.path, where);
+  if (Sys().rename(from.path.c_str(), to.path.c_str()) != 0) Fail(errno, true, "rename " + from.path, where);
 }
 
 TextLineReader::TextLineReader(const DosFile& file) : file_(file) {}

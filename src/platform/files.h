@@ -48,6 +48,8 @@ class DosFile {
  public:
   using Where = std::source_location;
 
+  // A read-only file (its mode gives the program's user no write permission, which counts for root
+  // too, as the DOS attribute does) opens for reading only: a writing mode fails with error 5.
   // Opens or throws RunTimeError with the DOS error number.
   static DosFile Open(std::string_view dosPath, OpenMode mode, Where where = Where::current());
   // Opens or returns nothing, with the DOS error number in *error.
@@ -63,6 +65,8 @@ class DosFile {
   const std::string& Path() const { return path_; }
   // True when the open created the file (kAppendOrCreate, kReadWriteOrCreate, kCreate).
   bool Created() const { return created_; }
+  // True while the file's name still leads to this open file (it was not replaced or removed).
+  bool StillNamed() const;
 
   std::int64_t Size(Where where = Where::current()) const;
   // Reads exactly out.size() bytes at offset; a short read is run-time error 100.
@@ -81,6 +85,7 @@ class DosFile {
   void Close(Where where = Where::current());
 
  private:
+  friend void ReplaceFileAtomically(std::string_view, ByteSpan, Where);
   DosFile(int fd, std::string path, bool appendMode, bool created);
   int fd_ = -1;
   std::string path_;
@@ -93,11 +98,18 @@ Bytes ReadWholeFile(std::string_view dosPath, DosFile::Where where = DosFile::Wh
 
 // Replaces the file at dosPath (keeping the spelling of an existing file) with bytes: they go to a
 // temporary file in the same directory, are flushed to disk, and the temporary file is renamed over
-// the old one, so a crash or a full disk leaves either the old content or the new one.
+// the old one, so a crash or a full disk leaves either the old content or the new one. The new
+// file keeps the old one's mode and, where the program may set it, its group. A read-only file is
+// not replaced: run-time error 5, as DOS refuses to write it.
 void ReplaceFileAtomically(std::string_view dosPath, ByteSpan bytes,
                            DosFile::Where where = DosFile::Where::current());
 void ReplaceFileAtomically(std::string_view dosPath, std::string_view bytes,
                            DosFile::Where where = DosFile::Where::current());
+
+// Renames one existing file over another in the same directory in one step (both names resolved
+// as DOS names); run-time error 5 when the target is read-only.
+void RenameOver(std::string_view fromDosPath, std::string_view toDosPath,
+                DosFile::Where where = DosFile::Where::current());
 
 // Reads DOS text lines from a file in large blocks: a line ends at CR LF, LF or CR (the end is not
 // part of the line) and the text ends at a ^Z (1Ah) or at the end of the file.

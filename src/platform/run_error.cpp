@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -67,13 +68,13 @@ void RunPart(const std::function<void()>& part) {
   try {
     part();
   } catch (const ProgramEnd& end) {
-    state = ExitState{end.code, std::nullopt};
+    state = ExitState{end.code, std::nullopt, end.cause};
   } catch (const RunTimeError& fault) {
-    state = ExitState{fault.Code(), fault.Site()};
+    state = ExitState{fault.Code(), fault.Site(), {}};
   } catch (const std::bad_alloc&) {
-    state = ExitState{rte::kHeapOverflow, SiteId(std::source_location::current())};
+    state = ExitState{rte::kHeapOverflow, SiteId(std::source_location::current()), {}};
   } catch (...) {
-    state = ExitState{rte::kRangeCheck, SiteId(std::source_location::current())};
+    state = ExitState{rte::kRangeCheck, SiteId(std::source_location::current()), {}};
   }
 }
 
@@ -86,7 +87,7 @@ ExitState RunToExit(const std::function<void()>& body, const std::function<void(
   return ProgramExit();
 }
 
-void Halt(int code) { throw ProgramEnd{code}; }
+void Halt(int code, EndCause cause) { throw ProgramEnd{code, std::move(cause)}; }
 
 void RaiseRunTimeError(int code, const std::string& what, std::source_location where) {
   throw RunTimeError(code, SiteId(where), what);

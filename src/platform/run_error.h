@@ -10,9 +10,19 @@
 
 namespace platform {
 
+// What the program knows of why it ends, beyond its exit code, for the error log: the step that
+// failed and, when a run-time error made it fail, that error's number and site.
+struct EndCause {
+  std::string step;
+  int error = 0;
+  std::optional<std::uint32_t> errorSite;
+  bool Known() const { return !step.empty(); }
+};
+
 // An end of the program with an exit code (the DOS Halt); caught only by main().
 struct ProgramEnd {
   int code;
+  EndCause cause;
 };
 
 // A run-time I/O or range fault: the DOS/run-time error number and a stable id of the call site,
@@ -65,6 +75,7 @@ std::string SiteText(std::uint32_t site);
 struct ExitState {
   int code = 0;
   std::optional<std::uint32_t> faultSite;
+  EndCause cause;
 };
 ExitState& ProgramExit();
 
@@ -74,7 +85,7 @@ ExitState& ProgramExit();
 // finishes the handler. Returns ProgramExit() as the handler left it.
 ExitState RunToExit(const std::function<void()>& body, const std::function<void()>& exitHandler);
 
-[[noreturn]] void Halt(int code);
+[[noreturn]] void Halt(int code, EndCause cause = {});
 [[noreturn]] void RaiseRunTimeError(int code, const std::string& what,
                                     std::source_location where = std::source_location::current());
 

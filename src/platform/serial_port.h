@@ -46,11 +46,11 @@ class SerialPort {
   virtual void PurgeInput() = 0;
   virtual void PurgeOutput() = 0;
   virtual void EnableCtsRts() = 0;
-  // Why the caller's port did not answer its initialisation, for the sysop ("/dev/ttyS1: No such
-  // file or directory", "standard input is not a terminal device"); empty when it did.
-  virtual std::string OpenProblem() const { return {}; }
   // A descriptor that poll() reports readable when a byte arrives or the line drops; -1 for none.
   virtual int PollFd() const { return -1; }
+  // Why the last initialisation of a port did not answer: the device and the system's reason;
+  // empty when it answered or the driver cannot tell.
+  virtual std::string OpenFailure() const { return {}; }
 };
 
 }  // namespace platform

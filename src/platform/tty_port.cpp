@@ -94,12 +94,18 @@ TtyPort::~TtyPort() { Close(); }
 
 std::uint16_t TtyPort::Initialise(FossilInit, std::uint8_t port) {
   if (port == kNoPort) return kFossilSignature;
-  if (port > kMaxComPort) return 0;
+  if (port > kMaxComPort) {
+    openFailure_ = "COM" + std::to_string(port + 1) + ": no such port";
+    return 0;
+  }
   // An open port is used as it is: an inherited line could not be opened again by name.
   if (openPort_ == port) return kFossilSignature;
   const std::string name = port == namedPort_ ? namedLine_ : ComDeviceName(port);
   const std::optional<int> inherited = InheritedDescriptor(name);
-  if (!(inherited ? Adopt(*inherited, LineDescription(name)) : Open(name))) return 0;
+  if (!(inherited ? Adopt(*inherited, LineDescription(name)) : Open(name))) {
+    openFailure_ = "COM" + std::to_string(port + 1) + " (" + openFailure_ + ")";
+    return 0;
+  }
   openPort_ = port;
   return kFossilSignature;
 }
@@ -115,7 +121,7 @@ bool TtyPort::Open(const std::string& device) {
   // the open must not wait for a carrier.
   const int fd = RetryInterrupted([&] { return Sys().open(device.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY, 0); });
   if (fd < 0) {
-    problem_ = device + ": " + std::strerror(errno);
+    openFailure_ = device + ": " + std::strerror(errno);
     return false;
   }
   if (TakeLine(fd, device)) return true;
@@ -127,12 +133,12 @@ bool TtyPort::Adopt(int fd, const std::string& description) {
   Close();
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0) {
-    problem_ = description + " is not open";
+    openFailure_ = description + ": not open";
     return false;
   }
   // A line opened one way only (a shell's "<" redirection) could not carry both directions.
   if (::isatty(fd) == 1 && (flags & O_ACCMODE) != O_RDWR) {
-    problem_ = description + " is not open for reading and writing";
+    openFailure_ = description + ": not open for reading and writing";
     return false;
   }
   // The line is read and written without blocking, as a device opened by name; the flag belongs
@@ -151,7 +157,7 @@ bool TtyPort::Adopt(int fd, const std::string& description) {
 bool TtyPort::TakeLine(int fd, const std::string& description) {
   termios current{};
   if (::isatty(fd) != 1 || ::tcgetattr(fd, &current) != 0) {
-    problem_ = description + " is not a terminal device";
+    openFailure_ = description + ": not a terminal";
     return false;
   }
   const termios raw = RawSettings(current);
@@ -163,7 +169,7 @@ bool TtyPort::TakeLine(int fd, const std::string& description) {
   modemLines_ = ::ioctl(fd, TIOCMGET, &lines) == 0;
   hungUp_ = false;
   received_.clear();
-  problem_.clear();
+  openFailure_.clear();
   return true;
 }
 

@@ -50,14 +50,14 @@ class TtyPort final : public SerialPort {
   void PurgeOutput() override;
   void EnableCtsRts() override;
   int PollFd() const override { return fd_; }
+  std::string OpenFailure() const override { return openFailure_; }
 
   // Opens a device by name (Initialise does this for COM1..COM4).
   bool Open(const std::string& device);
   // Takes an inherited descriptor as the line; it is never closed, and its file status flags are
-  // given back as they were. `description` names it in OpenProblem().
+  // given back as they were. `description` names it in OpenFailure().
   bool Adopt(int fd, const std::string& description);
   bool HasModemLines() const { return modemLines_; }
-  std::string OpenProblem() const override { return problem_; }
   // Gives a port a line name of its own in place of its ZQ_COMn setting (a descriptor a drop
   // file names).
   void NameLine(std::uint8_t port, std::string lineName);
@@ -76,8 +76,8 @@ class TtyPort final : public SerialPort {
   int openPort_ = -1;
   bool modemLines_ = false;
   bool hungUp_ = false;  // the other side of a line without modem lines has gone
+  std::string openFailure_;
   termios original_{};
-  std::string problem_;
   int namedPort_ = -1;
   std::string namedLine_;
   std::deque<std::uint8_t> received_;

@@ -1,6 +1,7 @@
 #include "config/config_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -55,6 +56,17 @@ TEST_F(ConfigFileTest, WriteReplacesTheFileInsteadOfRewritingItInPlace) {
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) files += entry.is_regular_file();
   EXPECT_EQ(files, 2) << "a temporary file was left behind";
+}
+
+// TELSETUP's save of a TELVER.CFG the sysop made read-only fails as on DOS, with run-time error 5,
+// and the file is not replaced behind the sysop's back.
+TEST_F(ConfigFileTest, AReadOnlyFileIsNotReplaced) {
+  dir_.Write("TELVER.CFG", std::string(500, '\0'));
+  ::chmod(path_.c_str(), 0444);
+  CallbackConfig c;
+  c.MessageBoard = 9;
+  EXPECT_EQ(RunTimeErrorOf([&] { WriteConfigFile(path_, c); }), platform::rte::kAccessDenied);
+  EXPECT_EQ(dir_.Read("TELVER.CFG"), std::string(500, '\0'));
 }
 
 TEST_F(ConfigFileTest, DoorReadsTheFileInItsProgramDirectoryWhateverItsCase) {

@@ -1,6 +1,10 @@
 #include "door/activity_log.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include "door/error_log.h"
+#include "doorkit/debug_log.h"
 
 #include "support/kit_fixture.h"
 
@@ -34,6 +38,42 @@ TEST_F(ActivityLogTest, EntriesGoToTheNodesOwnLogAndLongTextsAreCut) {
   WriteLog(std::string(79, 'a') + "bc");
   EXPECT_EQ(dir.Read("zuz07.log"), "> kept\r\n> 16-Mar 14:05:09 TELVER Node 07 " + std::string(79, 'a') + "b\r\n");
   EXPECT_FALSE(dir.Exists("ZUZ07.LOG"));
+}
+
+// A caller's name with ESC, BEL or an OSC sequence reaches no log raw: every control byte but the
+// CR LF that ends a line is written in caret form, in the activity, error and debug logs alike.
+TEST_F(ActivityLogTest, ControlBytesReachNoLogRaw) {
+  struct Case {
+    std::string text;
+    std::string logged;
+  };
+  const Case cases[] = {
+      {"John \x1b]0;owned\x07 Smith", "John ^[]0;owned^G Smith"},
+      {"\x1b[2J\x1b[31mred", "^[[2J^[[31mred"},
+      {std::string("nul\0cr\rlf\ndel\x7f", 14), "nul^@cr^Mlf^Jdel^?"},
+      {"\x9b and \xfe stay", "\x9b and \xfe stay"},
+  };
+  session.DebugEnabled = true;
+  std::string allControls;
+  for (int c = 0; c < 0x20; ++c) allControls += static_cast<char>(c);
+  allControls += '\x7f';
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.logged);
+    WriteLog(c.text);
+    AppendErrorLog(c.text + "\r\n");
+    doorkit::DebugLog(c.text);
+    EXPECT_THAT(dir.Read("ZUZ01.LOG"), ::testing::EndsWith(" TELVER Node 01 " + c.logged + "\r\n"));
+    EXPECT_THAT(dir.Read("TELVER01.ERR"), ::testing::EndsWith(c.logged + "\r\n\r\n"));
+    EXPECT_THAT(dir.Read("DEBUG01.ZQD"), ::testing::EndsWith(c.logged + "\r\n"));
+  }
+  WriteLog(allControls);
+  AppendErrorLog(allControls);
+  doorkit::DebugLog(allControls);
+  for (const char* log : {"ZUZ01.LOG", "TELVER01.ERR", "DEBUG01.ZQD"}) {
+    std::string text = dir.Read(log);
+    for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 2);
+    EXPECT_EQ(text.find_first_of(allControls), std::string::npos) << log;
+  }
 }
 
 }  // namespace

@@ -7,7 +7,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <set>
 
 #include "door/board_fixture.h"
@@ -64,6 +72,46 @@ const Scenario kJokeNumberLockedOut{"JokeNumberLockedOut", "313-555-1234", true,
 const Scenario kVerifiedByCallBack{"VerifiedByCallBack", "313-555-1234", true, " 1  YxYx", 0, 2, false, true};
 
 void PrintTo(const Scenario& scenario, std::ostream* os) { *os << scenario.name; }
+
+// A real small filesystem: a tmpfs mounted over a directory (root only), whose free space the test
+// sets in whole pages with a filler file. Unmounted at the end, uncovering the directory again.
+class SmallDisk {
+ public:
+  static constexpr std::int64_t kPage = 4096;
+
+  explicit SmallDisk(std::string dir) : dir_(std::move(dir)) {
+    if (::geteuid() == 0 && ::mount("tmpfs", dir_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=2m,mode=0755") == 0)
+      mounted_ = true;
+  }
+  ~SmallDisk() {
+    if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  bool Mounted() const { return mounted_; }
+  std::int64_t FreePages() const {
+    struct statvfs fs{};
+    ::statvfs(dir_.c_str(), &fs);
+    return static_cast<std::int64_t>(fs.f_bavail) * static_cast<std::int64_t>(fs.f_frsize) / kPage;
+  }
+  // Fills the disk until `pages` pages are left (none: until a write finds no room), past the
+  // program's own system calls.
+  void LeaveFree(std::int64_t pages) {
+    const int fd = ::open(Filler().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::vector<char> page(kPage, 'f');
+    while (FreePages() > pages && ::write(fd, page.data(), page.size()) > 0) {
+    }
+    ::close(fd);
+  }
+  void Unfill() const { std::filesystem::remove(Filler()); }
+
+ private:
+  std::string Filler() const { return dir_ + "zz-filler"; }
+  std::string dir_;
+  bool mounted_ = false;
+};
 
 class DiskFaultsTest : public BoardTest, public ::testing::WithParamInterface<Scenario> {
  protected:
@@ -250,6 +298,27 @@ TEST_P(DiskFaultsTest, AnUnbrokenRunEndsWithTheBoardsLayoutBack) {
   EXPECT_EQ(dir.Exists("TELVER.OK"), GetParam().callBack);
 }
 
+// A message base whose counters file is shorter than its record is damaged: the notices are not
+// posted into it, each refusal is logged, and the run ends as it would have; a verified caller
+// keeps the verification.
+TEST_P(DiskFaultsTest, ADamagedMessageBaseLeavesTheRunsEndAlone) {
+  LayOutBoard();
+  testsupport::WriteBytes(systemDir + "MSGINFO.BBS", platform::Bytes(100, 0));
+  const std::map<std::string, platform::Bytes> before = Snapshot();
+  const platform::ExitState end = RunDoor();
+  EXPECT_EQ(end.code, GetParam().exitCode);
+  EXPECT_FALSE(end.faultSite);
+  for (const char* name : {"MSGINFO.BBS", "MSGIDX.BBS", "MSGHDR.BBS", "MSGTXT.BBS", "MSGTOIDX.BBS"})
+    EXPECT_EQ(testsupport::FileBytes(systemDir + name), before.at(systemDir + name)) << name;
+  const std::vector<std::string> log = LogTexts();
+  EXPECT_EQ(std::ranges::count(log, "Message Base Damaged: Nothing Posted"), static_cast<long>(GetParam().notices));
+  const platform::Bytes exitInfo = testsupport::FileBytes(dir.File("EXITINFO.BBS"));
+  ASSERT_EQ(exitInfo.size(), oldExitInfo.size());
+  if (GetParam().callBack) {
+    EXPECT_EQ(U16At(exitInfo, 373), cfg.ValidatedSecurity) << "the verification stands";
+  }
+}
+
 TEST_P(DiskFaultsTest, AKillAtAnyWriteLeavesEveryFileWhole) {
   LayOutBoard();
   int kills = 0;
@@ -300,6 +369,92 @@ TEST_P(DiskFaultsTest, AFullDiskAtAnyWriteEndsThroughTheExitPath) {
     ASSERT_LT(n, 500) << "the run never completes";
   }
 }
+
+// The board on a real small filesystem. The run on it ends with the board's layout back, whatever
+// the room: EXITINFO.BBS in the board's size, no saved copy, no temporary file, every file whole.
+class SmallDiskTest : public DiskFaultsTest {
+ protected:
+  // Mounts the disk over the program directory and lays the board out on it; false (the test
+  // skipped) where no tmpfs can be mounted.
+  bool PutBoardOnSmallDisk() {
+    LayOutBoard();
+    disk = std::make_unique<SmallDisk>(dir.Path());
+    if (!disk->Mounted()) return false;
+    std::filesystem::create_directories(systemDir);
+    Restore();
+    // Relative names (the drop files) must reach the mounted directory, not the one under it.
+    EXPECT_EQ(::chdir(dir.Path().c_str()), 0);
+    return true;
+  }
+  void ExpectBoardsLayoutBack() {
+    disk->Unfill();  // room for the checks, which may repair the message base
+    EXPECT_EQ(testsupport::FileBytes(dir.File("EXITINFO.BBS")).size(), oldExitInfo.size());
+    EXPECT_FALSE(dir.Exists("EXITINFO.110"));
+    for (const std::string& name : testsupport::Entries(dir.Path())) EXPECT_FALSE(name.ends_with(".tmp")) << name;
+    ExpectBoardWhole();
+  }
+  // The error log tells of a way back over the saved copy (where it had room for the entry).
+  bool WroteOverTheSavedCopy() const {
+    return dir.Exists("TELVER01.ERR") && dir.Read("TELVER01.ERR").find(", written over ") != std::string::npos;
+  }
+  std::unique_ptr<SmallDisk> disk;
+  int mended = 0;
+};
+
+constexpr const char* kNoTmpfs =
+    "mounting a small tmpfs needs root (CI runs the suite as root): the full-disk runs on a real "
+    "filesystem were skipped";
+
+// From no free page up, one page more each run, until the run ends as it does with room.
+TEST_P(SmallDiskTest, FromNoRoomUpAPageAtATime) {
+  if (!PutBoardOnSmallDisk()) GTEST_SKIP() << kNoTmpfs;
+  std::int64_t pages = 0;
+  for (;; ++pages) {
+    SCOPED_TRACE(std::to_string(pages) + " pages free");
+    Restore();
+    disk->LeaveFree(pages);
+    ASSERT_EQ(disk->FreePages(), pages);
+    const platform::ExitState end = RunDoor();
+    EXPECT_THAT(end.code, ::testing::AnyOf(GetParam().exitCode, 5, 101));
+    ExpectBoardsLayoutBack();
+    mended += WroteOverTheSavedCopy();
+    if (end.code == GetParam().exitCode && !dir.Exists("TELVER01.ERR")) break;
+    ASSERT_LT(pages, 100) << "the run never fits";
+  }
+  EXPECT_GE(pages, 3);
+  std::printf("[ small disk ] %s: fits from %lld free pages; %d runs went back over the saved copy\n",
+              GetParam().name, static_cast<long long>(pages), mended);
+}
+
+// With room enough, the disk is filled up at each disk-changing call of the run in turn.
+TEST_P(SmallDiskTest, FilledUpWhileTheDoorRuns) {
+  if (!PutBoardOnSmallDisk()) GTEST_SKIP() << kNoTmpfs;
+  testsupport::DiskFault::fill = [this] { disk->LeaveFree(0); };
+  int n = 1;
+  for (;; ++n) {
+    SCOPED_TRACE("filled at disk call " + std::to_string(n));
+    Restore();
+    testsupport::DiskFault::target = n;
+    testsupport::DiskFault::count = 0;
+    testsupport::DiskFault::kind = DiskFault::Kind::kFill;
+    platform::ExitState end;
+    {
+      const platform::ScopedSyscalls filling(DiskFault::Table());
+      end = RunDoor();
+    }
+    EXPECT_THAT(end.code, ::testing::AnyOf(GetParam().exitCode, 5, 101));
+    ExpectBoardsLayoutBack();
+    mended += WroteOverTheSavedCopy();
+    if (DiskFault::count < n) break;
+    ASSERT_LT(n, 500) << "the run never completes";
+  }
+  EXPECT_GE(mended, 1) << "no run needed the way back without new disk space";
+  std::printf("[ small disk ] %s: filled at each of %d disk calls; %d runs went back over the saved copy\n",
+              GetParam().name, n - 1, mended);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, SmallDiskTest, ::testing::Values(kLongDistanceRefused, kJokeNumberLockedOut, kVerifiedByCallBack),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Runs, DiskFaultsTest, ::testing::Values(kLongDistanceRefused, kJokeNumberLockedOut, kVerifiedByCallBack),
                          [](const auto& info) { return std::string(info.param.name); });

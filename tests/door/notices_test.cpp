@@ -256,6 +256,19 @@ TEST_F(NoticeTest, PostingErrorsAreLogged) {
                                                   "Error 9 Posting Message To Sam Sysop"}));
 }
 
+// The repair of a posting left unfinished by another run is logged with what it cut off.
+TEST_F(NoticeTest, TheRepairOfAnUnfinishedPostingIsLogged) {
+  dir.Write("FAILPW.MSG", "S\r\n");
+  PostNotice("FAILPW.MSG", "");
+  const std::string header = base.Read("MSGHDR.BBS");
+  base.Write("MSGHDR.BBS", header + header);
+  PostNotice("FAILPW.MSG", "");
+  EXPECT_EQ(Base().messages.size(), 2u);
+  EXPECT_EQ(LogTexts(), (std::vector<std::string>{"Log file created.", "FAILPW.MSG Posted To Sam Sysop (Msg #1)",
+                                                  "Message Base: Unfinished posting cut off: 1 of MSGHDR.BBS",
+                                                  "FAILPW.MSG Posted To Sam Sysop (Msg #2)"}));
+}
+
 int EndCode(void (*routine)()) {
   try {
     routine();

@@ -3,9 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "door/trapexit.h"
 #include "doorkit/environment.h"
 #include "doorkit/input.h"
 #include "exitconv/exit_info_rec.h"
+#include "platform/files.h"
 #include "platform/process.h"
 #include "platform/run_error.h"
 #include "support/kit_fixture.h"
@@ -22,18 +24,21 @@ class StartUpTest : public testsupport::KitTest {
  protected:
   StartUpTest() { platform::RecordInvocation(dir.File("telver")); }
 
-  void WriteLocalDropFiles() {
-    dir.Write("EXITINFO.BBS", std::string(exitconv::kExitInfoSize, '\0'));
+  void WriteLocalDropFiles(std::string_view minutesLeft = "3", std::uint16_t timeLimit = 0, std::int16_t timeUsed = 0) {
+    exitconv::ExitInfoRec rec;
+    rec.Set(exitconv::ExitInfoRec::kTimeLimit, timeLimit);
+    rec.Set(exitconv::ExitInfoRec::kTimeUsed, timeUsed);
+    dir.Write("EXITINFO.BBS", std::string(rec.Bytes().begin(), rec.Bytes().end()));
     dir.Write("DORINFO1.DEF",
               "VELMORA BBS\r\nJOHN\r\nSYSOP\r\nCOM0\r\n0 BAUD,N,8,1\r\n 0\r\nJANE\r\nCALLER\r\nSPRINGFIELD\r\n1\r\n"
-              "10\r\n3\r\n");
+              "10\r\n" + std::string(minutesLeft) + "\r\n");
   }
   // The kit's start (keeping the test's devices), then the door's start-up and main sequence, through
   // the exit path.
   platform::ExitState Run(const std::vector<std::string>& args) {
     return platform::RunToExit(
         [&] {
-          doorkit::StartKit([] {});
+          doorkit::StartKit([] {}, Trapexit);
           StartDoor(args);
           RunMainSequence();
         },
@@ -89,12 +94,80 @@ TEST_F(StartUpTest, DebugSwitchRunsTheLocalCallOnWithTheSysopKeysAndTenMinutes) 
   EXPECT_THAT(dir.Read("DEBUG01.ZQD"), HasSubstr("Trapexit Begin"));
 }
 
-TEST_F(StartUpTest, MissingSemaphoreDirectoryEndsWithSixBeforeTheDoorStarts) {
+// The kit's start ends before the command line is read, so the error log is node 01's; the exit
+// routine is in place already and names the directory.
+TEST_F(StartUpTest, MissingSemaphoreDirectoryEndsWithSixBeforeTheDoorStartsAndIsLogged) {
   const testsupport::ScopedEnv rasem("RASEM", dir.Path() + "nosem");
   EXPECT_EQ(Run({"/N3"}).code, 6);
-  EXPECT_FALSE(dir.Exists("TELVER01.ERR"));
+  EXPECT_THAT(dir.Read("TELVER01.ERR"), HasSubstr(" ! 03-16-93  14:05:09   Directory Change/Read Error\r\n"
+                                                  " ! 03-16-93  14:05:09   Cannot change to directory " +
+                                                  dir.Path() + "nosem\r\n\r\n"));
   EXPECT_FALSE(dir.Exists("TELVER03.ERR"));
   EXPECT_THAT(console.text, Not(HasSubstr("Compiled Using")));
+}
+
+// A remote caller on COM1, whose device does not open: the door tops the time up, then refuses to
+// run without the driver, naming the device and the reason on the screen and in the log.
+class RemoteStartUpTest : public StartUpTest {
+ protected:
+  void WriteRemoteDropFiles(std::string_view minutesLeft, std::uint16_t timeLimit, std::int16_t timeUsed) {
+    WriteLocalDropFiles(minutesLeft, timeLimit, timeUsed);
+    std::string dorinfo = dir.Read("DORINFO1.DEF");
+    dorinfo.replace(dorinfo.find("COM0\r\n0 BAUD"), 11, "COM1\r\n2400 BAUD");
+    dir.Write("DORINFO1.DEF", dorinfo);
+  }
+  testsupport::ScopedEnv missingDevice{"ZQ_COM1", dir.Path() + "no-such-tty"};
+};
+
+TEST_F(RemoteStartUpTest, ACommDeviceThatDoesNotOpenIsNamedOnTheScreenAndInTheLog) {
+  WriteRemoteDropFiles("45", 60, 15);
+  EXPECT_EQ(Run({}).code, 0);
+  const std::string why = "COM1 (" + dir.Path() + "no-such-tty: No such file or directory)";
+  EXPECT_THAT(console.text, HasSubstr("\a\xFE A fossil driver is required to run this door.\r\n\xFE " + why + "\r\n"));
+  EXPECT_THAT(dir.Read("ZUZ01.LOG"), HasSubstr(" TELVER Node 01 No Fossil: " + why.substr(0, 60)));
+  EXPECT_FALSE(dir.Exists("TELVER01.ERR")) << "the error log is for non-zero exit codes";
+
+  // A regular file is no terminal.
+  const testsupport::ScopedEnv notATerminal("ZQ_COM1", dir.File("DORINFO1.DEF"));
+  EXPECT_EQ(Run({}).code, 0);
+  EXPECT_THAT(console.text, HasSubstr("\xFE COM1 (" + dir.File("DORINFO1.DEF") + ": not a terminal)\r\n"));
+}
+
+// The top-up to ten minutes is one adjustment of the drop files, ending as the minute-by-minute
+// form ends for normal values; a DORINFO time left of 32768 reads as -32768 and counts as none,
+// so the time limit in EXITINFO.BBS grows by ten minutes and does not wrap.
+TEST_F(RemoteStartUpTest, TheTimeTopUpIsOneAdjustmentAndANegativeTimeLeftCountsAsNone) {
+  struct Case {
+    const char* minutesLeft;
+    std::uint16_t limitBefore;
+    std::int16_t usedBefore;
+    std::uint16_t limitAfter;
+    std::int16_t usedAfter;
+    const char* line12After;
+  };
+  const Case cases[] = {
+      {"3", 60, 57, 67, 50, "67"},
+      {"45", 60, 15, 60, 15, "45"},
+      {"32768", 60, 20, 70, 10, "70"},
+      {"-5", 60, 20, 70, 10, "70"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.minutesLeft);
+    WriteRemoteDropFiles(c.minutesLeft, c.limitBefore, c.usedBefore);
+    const std::string dorinfoBefore = dir.Read("DORINFO1.DEF");
+    EXPECT_EQ(Run({}).code, 0);
+    const std::string exitInfo = dir.Read("EXITINFO.BBS");
+    const auto rec = exitconv::ExitInfoRec::FromBytes(
+        platform::Bytes(exitInfo.begin(), exitInfo.end()));
+    EXPECT_EQ(rec.Get(exitconv::ExitInfoRec::kTimeLimit), c.limitAfter);
+    EXPECT_EQ(rec.Get(exitconv::ExitInfoRec::kTimeUsed), c.usedAfter);
+    const auto lines = platform::ReadTextLines(dir.File("DORINFO1.DEF"));
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines->back(), c.line12After);
+    if (c.limitAfter == c.limitBefore) {
+      EXPECT_EQ(dir.Read("DORINFO1.DEF"), dorinfoBefore) << "nothing to give";
+    }
+  }
 }
 
 }  // namespace

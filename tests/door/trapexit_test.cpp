@@ -33,6 +33,14 @@ class TrapexitTest : public testsupport::KitTest {
     return platform::RunToExit(body, doorkit::KitExitHandler);
   }
   std::string ErrorLog() const { return dir.Read("TELVER01.ERR"); }
+  // A drop file converted at start whose saved copy cannot be read at exit (a directory of its name).
+  void ConvertedWithAnUnreadableCopy() {
+    session.DropDir = dir.Path();
+    session.DropFileConverted = true;
+    session.ConvertedFrom = doorkit::BbsType::kRemoteAccess110;
+    dir.Write("EXITINFO.BBS", std::string(2363, '\0'));
+    std::filesystem::create_directory(dir.File("EXITINFO.110"));
+  }
   std::string Debug() const { return dir.Read("DEBUG01.ZQD"); }
 };
 
@@ -119,6 +127,39 @@ TEST_F(TrapexitTest, ConvertedDropFilesAreConvertedBack) {
   session.DropFileConverted = true;
   End([] {});
   EXPECT_THAT(Debug(), Not(HasSubstr("Not Converting Drop Files")));
+}
+
+// Where the program knows why it ended, the entry says so on a second line; the exit code and
+// the reason line of the code stay.
+TEST_F(TrapexitTest, TheCauseOfAnEndFollowsItsReason) {
+  const platform::ExitState end = End([this] {
+    platform::Halt(5, {"Trying To Create " + dir.Path() + "EXITINFO.110  (Temp File)", 5, 0x00A1BEEFu});
+  });
+  EXPECT_EQ(end.code, 5);
+  const std::string lines = std::string(kStamp) + "Cannot Find ExitInfo.Bbs\r\n" + kStamp + "Error 5 Trying To Create " +
+                            dir.Path() + "EXITINFO.110  (Temp File): DOS ERROR : File access denied (00A1:BEEF)\r\n";
+  EXPECT_EQ(ErrorLog(), std::string(kHeader) + lines + "\r\n");
+  EXPECT_THAT(console.text, HasSubstr(lines));
+}
+
+// A conversion back that fails ends the run with code 5 and says which step failed, after the
+// run's own end was reported; EXITINFO.BBS stays in the door's layout beside the saved copy.
+TEST_F(TrapexitTest, AFailedConversionBackEndsWithFiveAndNamesTheStep) {
+  ConvertedWithAnUnreadableCopy();
+  const platform::ExitState end = End([] { platform::Halt(1); });
+  EXPECT_EQ(end.code, 5);
+  EXPECT_EQ(ErrorLog(), std::string(kHeader) + kStamp + "Carrier Lost\r\n\r\n" + kStamp + "Cannot Find ExitInfo.Bbs\r\n" +
+                            kStamp + "Error 5 Trying To Open " + dir.Path() + "ExitInfo.110: DOS ERROR : File access denied\r\n\r\n");
+  EXPECT_THAT(console.text, Not(HasSubstr(kBannerTitle))) << "a failed conversion back ends at once, as before";
+}
+
+// A failed password hangs up (exit code 10) unless the conversion back failed: then the board
+// gets 5, which tells it that EXITINFO.BBS is not as it wrote it.
+TEST_F(TrapexitTest, AFailedConversionBackKeepsFiveAfterAFailedPassword) {
+  ConvertedWithAnUnreadableCopy();
+  const platform::ExitState end = End([] { platform::Halt(18); });
+  EXPECT_EQ(end.code, 5);
+  EXPECT_THAT(ErrorLog(), HasSubstr(std::string(kStamp) + "18\r\n\r\n" + kStamp + "Cannot Find ExitInfo.Bbs\r\n"));
 }
 
 TEST_F(TrapexitTest, AFaultWhileReportingReplacesTheCode) {

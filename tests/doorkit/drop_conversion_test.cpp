@@ -1,5 +1,6 @@
 #include "doorkit/drop_conversion.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -228,17 +229,14 @@ TEST_F(DropConversionTest, FailingStepsEndWithTheirErrorLine) {
     ExitInfoLayout layout;
     int failingCall;  // the disk-changing call that fails: 1 to 4 create, write, flush and rename
                       // the first file written, 5 to 8 the second
-    bool back;
     std::string line;
   };
   const std::string d = dir.Path();
   const Case cases[] = {
-      {"saved copy", ExitInfoLayout::kRemoteAccess110, 1, false, "Error 101 Trying To Create " + d + "EXITINFO.110  (Temp File)"},
-      {"saved copy", ExitInfoLayout::kQuickBbs275, 2, false, "Error 101 Trying To Open " + d + "EXITINFO.275  (Temp File)"},
-      {"new file", ExitInfoLayout::kQuickBbs276, 5, false, "Error 101 Trying To Open " + d + "EXITINFO.BBS  (RA 2.00)"},
-      {"new file", ExitInfoLayout::kRemoteAccess110, 6, false, "Error 101 Trying To Create " + d + "EXITINFO.BBS  (RA 2.00)"},
-      {"file back", ExitInfoLayout::kQuickBbs276, 1, true, "Error 101 Trying To Open " + d + "EXITINFO.BBS  (QBBS 2.76)"},
-      {"file back", ExitInfoLayout::kRemoteAccess110, 4, true, "Error 101 Trying To Open " + d + "EXITINFO.BBS  (RA 1.10)"},
+      {"saved copy", ExitInfoLayout::kRemoteAccess110, 1, "Error 101 Trying To Create " + d + "EXITINFO.110  (Temp File)"},
+      {"saved copy", ExitInfoLayout::kQuickBbs275, 2, "Error 101 Trying To Open " + d + "EXITINFO.275  (Temp File)"},
+      {"new file", ExitInfoLayout::kQuickBbs276, 5, "Error 101 Trying To Open " + d + "EXITINFO.BBS  (RA 2.00)"},
+      {"new file", ExitInfoLayout::kRemoteAccess110, 6, "Error 101 Trying To Create " + d + "EXITINFO.BBS  (RA 2.00)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -246,17 +244,72 @@ TEST_F(DropConversionTest, FailingStepsEndWithTheirErrorLine) {
     session.ProgramDir = d;
     session.DropDir = d;
     for (const std::string& name : testsupport::Entries(d)) std::filesystem::remove(Path(name));
-    const platform::Bytes original = OldRecord(c.layout);
-    testsupport::WriteBytes(Path("EXITINFO.BBS"), original);
+    testsupport::WriteBytes(Path("EXITINFO.BBS"), OldRecord(c.layout));
     session.DebugEnabled = true;
-    if (c.back) ConvertDropFileIn();
-    int code = 0;
-    const auto outcome = testsupport::RunWithDiskFault(
-        c.failingCall, testsupport::DiskFault::Kind::kNoSpace, c.back ? ConvertDropFileBack : ConvertDropFileIn, &code);
-    EXPECT_EQ(outcome, testsupport::Outcome::kEnded);
-    EXPECT_EQ(code, 5);
+    platform::EndCause cause;
+    try {
+      testsupport::DiskFault::target = c.failingCall;
+      testsupport::DiskFault::count = 0;
+      testsupport::DiskFault::kind = testsupport::DiskFault::Kind::kNoSpace;
+      const platform::ScopedSyscalls faults(testsupport::DiskFault::Table());
+      ConvertDropFileIn();
+      ADD_FAILURE() << "the conversion went through";
+    } catch (const platform::ProgramEnd& end) {
+      EXPECT_EQ(end.code, 5);
+      cause = end.cause;
+    }
     EXPECT_EQ(ConversionLines().back(), c.line);
+    EXPECT_EQ("Error " + std::to_string(cause.error) + " " + cause.step, c.line) << "the error log's cause";
+    EXPECT_TRUE(cause.errorSite);
   }
+}
+
+// The rebuilt file cannot be written beside EXITINFO.BBS (the temporary file's create, write,
+// flush or rename fails, as on a full disk): it is written over the saved copy, which already
+// has the board's size, and that is renamed over EXITINFO.BBS. The board gets its layout back.
+TEST_F(DropConversionTest, AFullDiskOnTheWayBackWritesOverTheSavedCopy) {
+  for (const ExitInfoLayout layout : {ExitInfoLayout::kRemoteAccess110, ExitInfoLayout::kQuickBbs276}) {
+    for (int failingCall = 1; failingCall <= 4; ++failingCall) {
+      SCOPED_TRACE(failingCall);
+      ResetSession();
+      session.DropDir = dir.Path();
+      session.DebugEnabled = true;
+      for (const std::string& name : testsupport::Entries(dir.Path())) std::filesystem::remove(Path(name));
+      testsupport::WriteBytes(Path("EXITINFO.BBS"), OldRecord(layout));
+      ConvertDropFileIn();
+      ConvertDropFileBack();
+      const platform::Bytes unbroken = FileBytes(Path("EXITINFO.BBS"));
+      ConvertDropFileIn();
+      ConversionBack back;
+      const auto outcome = testsupport::RunWithDiskFault(failingCall, testsupport::DiskFault::Kind::kNoSpace,
+                                                         [&back] { back = ConvertDropFileBack(); });
+      EXPECT_EQ(outcome, testsupport::Outcome::kCompleted);
+      EXPECT_FALSE(back.failed);
+      EXPECT_FALSE(session.DropFileConverted);
+      EXPECT_THAT(back.problem.step, ::testing::EndsWith(", written over " + dir.Path() + "ExitInfo." +
+                                                         (layout == ExitInfoLayout::kQuickBbs276 ? "276" : "110") +
+                                                         " instead"));
+      EXPECT_EQ(back.problem.error, 101);
+      EXPECT_EQ(FileBytes(Path("EXITINFO.BBS")), unbroken) << "as an unbroken conversion back leaves it";
+      EXPECT_EQ(testsupport::Entries(dir.Path()), std::vector<std::string>{"EXITINFO.BBS"});
+    }
+  }
+}
+
+// A drop file the door may not write fails as DOS fails it, without being replaced behind the
+// sysop's back: the conversion back reports error 5 and leaves both files as they are.
+TEST_F(DropConversionTest, AReadOnlyDropFileIsNotReplacedOnTheWayBack) {
+  testsupport::WriteBytes(Path("EXITINFO.BBS"), OldRecord(ExitInfoLayout::kRemoteAccess110));
+  ConvertDropFileIn();
+  const platform::Bytes converted = FileBytes(Path("EXITINFO.BBS"));
+  ::chmod(Path("EXITINFO.BBS").c_str(), 0444);
+  const ConversionBack back = ConvertDropFileBack();
+  EXPECT_TRUE(back.failed);
+  EXPECT_TRUE(session.DropFileConverted);
+  EXPECT_EQ(back.problem.error, 5);
+  EXPECT_EQ(back.problem.step, "Trying To Open " + dir.Path() + "EXITINFO.BBS  (RA 1.10)");
+  EXPECT_EQ(FileBytes(Path("EXITINFO.BBS")), converted);
+  EXPECT_EQ(FileBytes(Path("EXITINFO.110")), OldRecord(ExitInfoLayout::kRemoteAccess110));
 }
 
 TEST_F(DropConversionTest, OpenAndReadFailuresEndWithTheirErrorLine) {
@@ -265,26 +318,27 @@ TEST_F(DropConversionTest, OpenAndReadFailuresEndWithTheirErrorLine) {
   ConvertDropFileIn();
   std::filesystem::remove(Path("EXITINFO.110"));
   std::filesystem::create_directory(Path("EXITINFO.110"));
-  EXPECT_EQ(ExitCodeOf(ConvertDropFileBack), 5);
+  EXPECT_TRUE(ConvertDropFileBack().failed);
   EXPECT_EQ(ConversionLines().back(), "Error 5 Trying To Open " + dir.Path() + "ExitInfo.110");
   EXPECT_EQ(FileBytes(Path("EXITINFO.BBS")).size(), ExitInfoRec::kSize) << "the converted file stays";
 
   // A saved copy cut short.
   std::filesystem::remove(Path("EXITINFO.110"));
   testsupport::WriteBytes(Path("EXITINFO.110"), platform::Bytes(100, 1));
-  EXPECT_EQ(ExitCodeOf(ConvertDropFileBack), 5);
+  EXPECT_TRUE(ConvertDropFileBack().failed);
   EXPECT_EQ(ConversionLines().back(), "Error 100 Trying To Read " + dir.Path() + "ExitInfo.110");
 
   // EXITINFO.BBS gone at exit.
   testsupport::WriteBytes(Path("EXITINFO.110"), OldRecord(ExitInfoLayout::kRemoteAccess110));
   std::filesystem::remove(Path("EXITINFO.BBS"));
-  EXPECT_EQ(ExitCodeOf(ConvertDropFileBack), 5);
+  EXPECT_TRUE(ConvertDropFileBack().failed);
   EXPECT_EQ(ConversionLines().back(), "Error 2 Trying To Open " + dir.Path() + "EXITINFO.BBS  (RA 2.00)");
   EXPECT_TRUE(dir.Exists("EXITINFO.110"));
 
-  // A file cut short at exit is a run-time I/O failure, and the saved copy survives.
+  // A file cut short at exit, and the saved copy survives.
   testsupport::WriteBytes(Path("EXITINFO.BBS"), platform::Bytes(1493, 0));
-  EXPECT_THROW(ConvertDropFileBack(), platform::RunTimeError);
+  EXPECT_TRUE(ConvertDropFileBack().failed);
+  EXPECT_EQ(ConversionLines().back(), "Error 100 Trying To Read " + dir.Path() + "EXITINFO.BBS  (RA 2.00)");
   EXPECT_EQ(FileBytes(Path("EXITINFO.110")), OldRecord(ExitInfoLayout::kRemoteAccess110));
 }
 

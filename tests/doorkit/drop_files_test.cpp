@@ -1,6 +1,7 @@
 #include "doorkit/drop_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "drop_test_support.h"
 #include "exitconv/exit_info_rec.h"
@@ -321,6 +322,25 @@ TEST_F(DropFilesTest, ModifiersWithMissingFiles) {
   std::filesystem::remove(dir.File("exitinfo.bbs"));
   EXPECT_EQ(ExitCodeOf([] { SetUserFlag(1, 1); }), 5);
   EXPECT_EQ(ExitCodeOf([] { AddMinutes(1); }), 5);
+}
+
+// A drop file the door may not write fails as DOS fails it (run-time error 5) instead of being
+// replaced through a rename: DORINFO1.DEF after EXITINFO.BBS was written, and EXITINFO.BBS itself.
+TEST_F(DropFilesTest, AReadOnlyDropFileIsNotReplaced) {
+  Start(StandardLines());
+  const std::string dorinfo = dir.Read("dorinfo1.def");
+  ::chmod(dir.File("dorinfo1.def").c_str(), 0444);
+  try {
+    SetSecurityLevel(99);
+    FAIL() << "a read-only DORINFO1.DEF was written";
+  } catch (const platform::RunTimeError& fault) {
+    EXPECT_EQ(fault.Code(), platform::rte::kAccessDenied);
+  }
+  EXPECT_EQ(dir.Read("dorinfo1.def"), dorinfo);
+  ::chmod(dir.File("exitinfo.bbs").c_str(), 0444);
+  const platform::Bytes exitInfo = testsupport::FileBytes(dir.File("exitinfo.bbs"));
+  EXPECT_THROW(AddMinutes(1), platform::RunTimeError);
+  EXPECT_EQ(testsupport::FileBytes(dir.File("exitinfo.bbs")), exitInfo);
 }
 
 TEST_F(DropFilesTest, WithoutExitInfoTheModifiersLeaveTheFilesAlone) {

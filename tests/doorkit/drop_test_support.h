@@ -63,13 +63,20 @@ inline bool InOrder(const std::vector<std::string>& actual, const std::vector<st
 // Counts the system calls that change the disk; at the n-th one the chosen fault happens. The
 // debug log's own writes are not counted, so the numbers are the same with and without it.
 struct DiskFault {
-  enum class Kind { kNoSpace, kShortWrite, kKill };
+  // kFill: at the target call, `fill` runs (the test fills the disk) and the call goes on as made.
+  enum class Kind { kNoSpace, kShortWrite, kKill, kFill };
   static inline int target = 0;
   static inline int count = 0;
   static inline Kind kind = Kind::kNoSpace;
   static inline int logFd = -1;
+  static inline std::function<void()> fill;
 
-  static bool Hit() { return ++count == target; }
+  static bool Hit() {
+    if (++count != target) return false;
+    if (kind != Kind::kFill) return true;
+    fill();
+    return false;
+  }
   static int Fail(int result) {
     if (kind == Kind::kKill) ::_exit(kKilledStatus);
     errno = ENOSPC;

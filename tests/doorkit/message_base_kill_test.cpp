@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "doorkit/drop_test_support.h"
 #include "doorkit/message_base.h"
 #include "support/hudson_reader.h"
@@ -70,18 +72,34 @@ TEST_F(KilledPostingTest, TheNextPostingAfterAKillAtAnyWriteLinesUpAgain) {
   EXPECT_GE(kills, 5) << "text, header, index, addressee index and counters are each written";
 }
 
-// Files out of line by more than one posting were not left so by a posting: nothing is cut.
-TEST_F(KilledPostingTest, ABaseOutOfLineByMoreThanOnePostingIsLeftAsItIs) {
+// What the repair cuts off is told, file by file, for the log.
+TEST_F(KilledPostingTest, TheRepairTellsWhatItCutOff) {
+  testsupport::WriteHudsonBase(dir.Path(), 0, 0);
+  ASSERT_EQ(Post("one"), post::kPosted);
+  EXPECT_EQ(LastPostRepair(), "");
+  const std::string hdr = dir.Read("MSGHDR.BBS");
+  dir.Write("MSGHDR.BBS", hdr + hdr);  // the header of a posting killed before its index
+  ASSERT_EQ(Post("two"), post::kPosted);
+  EXPECT_EQ(LastPostRepair(), "Unfinished posting cut off: 1 of MSGHDR.BBS");
+  EXPECT_THAT(testsupport::ReadHudsonBase(dir.Path()).problems, IsEmpty());
+  ASSERT_EQ(Post("three"), post::kPosted);
+  EXPECT_EQ(LastPostRepair(), "") << "a base in line needs no repair";
+}
+
+// Files out of line by more than one posting were not left so by a posting: the base is damaged,
+// nothing is cut and nothing posted.
+TEST_F(KilledPostingTest, ABaseOutOfLineByMoreThanOnePostingIsDamaged) {
   testsupport::WriteHudsonBase(dir.Path(), 0, 0);
   ASSERT_EQ(Post("one"), post::kPosted);
   ASSERT_EQ(Post("two"), post::kPosted);
   ASSERT_EQ(Post("three"), post::kPosted);
   const std::string idx = dir.Read("MSGIDX.BBS");
   dir.Write("MSGIDX.BBS", idx.substr(0, 3));
-  const std::size_t headers = dir.Read("MSGHDR.BBS").size();
-  ASSERT_EQ(Post("four"), post::kPosted);
-  EXPECT_EQ(dir.Read("MSGHDR.BBS").size(), headers + MsgHdrRecord::kSize);
-  EXPECT_EQ(dir.Read("MSGIDX.BBS").size(), 2 * MsgIdxRecord::kSize);
+  std::map<std::string, std::string> before;
+  for (const char* name : {"MSGINFO.BBS", "MSGIDX.BBS", "MSGHDR.BBS", "MSGTXT.BBS", "MSGTOIDX.BBS"}) before[name] = dir.Read(name);
+  EXPECT_EQ(Post("four"), post::kBaseDamaged);
+  for (const auto& [name, bytes] : before) EXPECT_EQ(dir.Read(name), bytes) << name;
+  EXPECT_EQ(LastPostRepair(), "");
 }
 
 }  // namespace

@@ -310,16 +310,13 @@ TEST_F(PostMsgTest, AppendsAfterTheLastWholeRecord) {
   EXPECT_EQ(hdr[8], 1);  // StartBlock: after the one whole record
 }
 
-TEST_F(PostMsgTest, ShortCountersFileIsAReadFault) {
+// A counters file shorter than its record is a damaged base: nothing is written into it, and the
+// posting reports it instead of ending the program.
+TEST_F(PostMsgTest, ShortCountersFileIsADamagedBase) {
   WriteHudsonBase(dir.Path(), 0, 0);
   dir.Write("MSGINFO.BBS", std::string(10, '\0'));
   const auto before = Snapshot();
-  try {
-    Post(1);
-    FAIL() << "no run-time error";
-  } catch (const platform::RunTimeError& e) {
-    EXPECT_EQ(e.Code(), platform::rte::kReadPastEof);
-  }
+  EXPECT_EQ(Post(1), post::kBaseDamaged);
   EXPECT_EQ(Snapshot(), before);
 }
 

@@ -1,6 +1,7 @@
 // The door's number lists of any content: a list check finds the first line whose first 20
 // characters equal one of the numbers, the local exchanges are matched the same way with their
-// dial prefixes taken apart, and a number appended to TELVER.OK is found there afterwards.
+// dial prefixes taken apart, and a number appended to TELVER.OK is found there afterwards, also
+// behind a stray ^Z.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -61,12 +62,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(found.has_value() == expected.has_value(), "the local exchange is found when listed");
   if (found) Require(found->dialPrefix == expected->dialPrefix && found->exchange == expected->exchange, "the first entry wins");
 
-  // Appended behind a list whose last line is ended, the number is there to be found.
+  // Appended to a list of any content, a number is there to be found: at the end, or, where a ^Z
+  // ends the text before the file's last byte, just before that ^Z with everything else kept.
   const std::string& number = numbers.front();
-  const bool endedList = list.empty() || list.back() == '\n' || list.back() == '\r';
-  if (!endedList || list.find('\x1a') != std::string::npos || HoldsLineEnd(number) || number.size() > door::kListLineMax) return 0;
+  if (HoldsLineEnd(number) || number.size() > door::kListLineMax) return 0;
   door::AddToOkList(number);
   ok = door::OpenNumberList(door::kOkListName);
   Require(door::FirstListedOf(*ok, std::vector{number}).has_value(), "a number added to TELVER.OK is found there");
+  const std::size_t endOfText = list.find('\x1a');
+  if (endOfText != std::string::npos && endOfText + 1 < list.size()) {
+    const std::string now = fuzzsupport::ReadFile(dir + std::string(door::kOkListName));
+    Require(now.starts_with(list.substr(0, endOfText)) && now.ends_with(list.substr(endOfText)) &&
+                now.size() <= list.size() + number.size() + 4,
+            "only the new line goes in before the ^Z");
+  }
   return 0;
 }

@@ -249,9 +249,9 @@ TEST_F(HostCall, BadHostDropFilesEndTheDoorWithAReasonAndWriteNothing) {
   const Case cases[] = {
       {"DOOR.SYS with missing lines", shortDoorSys, "", 4, "DOOR.SYS has 12 lines, the door needs 25"},
       {"DOOR32.SYS naming a descriptor that is not open", "", Door32Sys(1, 7), 0,
-       "Serial port not usable: descriptor 7 is not open"},
+       "No Fossil: COM1 (descriptor 7: not open)"},
       {"DOOR32.SYS naming standard input, a pipe", "", Door32Sys(1, 0), 0,
-       "Serial port not usable: standard input is not a terminal device"},
+       "No Fossil: COM1 (standard input: not a terminal)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -281,7 +281,7 @@ TEST_F(HostCall, ADoor32HandleThatIsASocketIsNoSerialLine) {
   EXPECT_EQ(rig.RunWithoutCall({{handle, 4}}), 0);
   ::close(handle);
   ::close(pair[0]);
-  EXPECT_THAT(rig.ActivityLog(), Contains("Serial port not usable: descriptor 4 is not a terminal device"));
+  EXPECT_THAT(rig.ActivityLog(), Contains("No Fossil: COM1 (descriptor 4: not a terminal)"));
   EXPECT_EQ(rig.NodeFile("DOOR.SYS"), before);
 }
 

@@ -101,7 +101,12 @@ TEST_F(TelverTest, MissingSemaphoreDirectoryEndsWithSixBeforeTheDoorStarts) {
   EXPECT_EQ(run.exitCode, 6);
   EXPECT_THAT(run.output, HasSubstr("A Directory Change error has occured trying to locate"));
   EXPECT_THAT(run.output, HasSubstr("C:\\RA\\SEM"));
-  EXPECT_FALSE(DoorFileExists("TELVER01.ERR"));
+  // The exit routine is in place before the kit's start: the end is logged with its cause.
+  const std::string log = DoorFile("TELVER01.ERR");
+  EXPECT_TRUE(std::regex_search(log, std::regex(std::string(kStampPattern) + "Directory Change/Read Error\r\n" +
+                                                std::string(kStampPattern) +
+                                                "Cannot change to directory C:\\\\RA\\\\SEM\r\n\r\n")))
+      << log;
 }
 
 TEST_F(TelverTest, DebugVariableWritesTheKitsDebugLog) {

@@ -1,6 +1,8 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -95,6 +97,52 @@ TEST_F(FilesTest, OpenFailuresCarryTheDosErrorNumber) {
   } catch (const RunTimeError& fault) {
     EXPECT_EQ(fault.Code(), rte::kFileNotFound);
   }
+}
+
+// A file whose mode gives the program's user no write permission is read-only, as the DOS
+// attribute is, also for root: opening it for writing and replacing it both fail with error 5 and
+// leave it as it was; reading it works.
+TEST_F(FilesTest, AReadOnlyFileIsNeitherWrittenNorReplaced) {
+  dir.Write("DORINFO1.DEF", "old\r\n");
+  const std::string path = dir.File("DORINFO1.DEF");
+  ::chmod(path.c_str(), 0444);
+  for (const OpenMode mode : {OpenMode::kReadWrite, OpenMode::kAppendOrCreate, OpenMode::kReadWriteOrCreate, OpenMode::kCreate}) {
+    int error = 0;
+    EXPECT_FALSE(DosFile::TryOpen(path, mode, &error));
+    EXPECT_EQ(error, rte::kAccessDenied);
+  }
+  EXPECT_TRUE(DosFile::TryOpen(path, OpenMode::kRead));
+  try {
+    ReplaceFileAtomically(path, std::string_view("new\r\n"));
+    FAIL() << "a read-only file was replaced";
+  } catch (const RunTimeError& fault) {
+    EXPECT_EQ(fault.Code(), rte::kAccessDenied);
+  }
+  EXPECT_EQ(dir.Read("DORINFO1.DEF"), "old\r\n");
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    EXPECT_FALSE(entry.path().string().ends_with(".tmp")) << entry.path();
+  ::chmod(path.c_str(), 0644);
+  EXPECT_TRUE(DosFile::TryOpen(path, OpenMode::kReadWrite)) << "writable again with its write permission";
+}
+
+// The replaced file keeps the old one's mode and, where the program may set it, its group.
+TEST_F(FilesTest, AReplacedFileKeepsItsModeAndGroup) {
+  gid_t groups[64];
+  const int count = ::getgroups(64, groups);
+  gid_t other = ::getegid();
+  for (int i = 0; i < count; ++i)
+    if (groups[i] != ::getegid()) other = groups[i];
+  if (::geteuid() == 0) other = ::getegid() == 1 ? 2 : 1;  // root may give a file any group
+  const std::string path = dir.File("TELVER.CFG");
+  dir.Write("TELVER.CFG", "old");
+  ::chmod(path.c_str(), 0620);
+  ASSERT_EQ(::chown(path.c_str(), static_cast<uid_t>(-1), other), 0);
+  ReplaceFileAtomically(path, std::string_view("new"));
+  struct stat st{};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(dir.Read("TELVER.CFG"), "new");
+  EXPECT_EQ(st.st_mode & 07777, 0620u);
+  EXPECT_EQ(st.st_gid, other);
 }
 
 using WriteCall = ssize_t (*)(int, const void*, size_t);

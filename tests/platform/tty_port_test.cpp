@@ -210,9 +210,9 @@ TEST_F(InheritedLineTest, IsThePortWithEveryServiceAndIsGivenBackAsItWasNeverClo
   Name(fd);
   {
     TtyPort port{clock};
-    ASSERT_EQ(port.Initialise(FossilInit::kExtended, 1), kFossilSignature) << port.OpenProblem();
+    ASSERT_EQ(port.Initialise(FossilInit::kExtended, 1), kFossilSignature) << port.OpenFailure();
     EXPECT_EQ(port.PollFd(), fd);
-    EXPECT_EQ(port.OpenProblem(), "");
+    EXPECT_EQ(port.OpenFailure(), "");
     // Asked again, the port is the same open line: an inherited one cannot be opened by name.
     ASSERT_EQ(port.Initialise(FossilInit::kStandard, 1), kFossilSignature);
     EXPECT_EQ(port.PollFd(), fd);
@@ -241,7 +241,7 @@ TEST_F(InheritedLineTest, ADescriptorThatIsNotOpenOrNotATerminalDoesNotAnswerAnd
   TtyPort port{clock};
   Name(900);
   EXPECT_EQ(port.Initialise(FossilInit::kStandard, 1), 0);
-  EXPECT_EQ(port.OpenProblem(), "descriptor 900 is not open");
+  EXPECT_EQ(port.OpenFailure(), "COM2 (descriptor 900: not open)");
 
   int pipeEnds[2];
   ASSERT_EQ(::pipe(pipeEnds), 0);
@@ -250,7 +250,7 @@ TEST_F(InheritedLineTest, ADescriptorThatIsNotOpenOrNotATerminalDoesNotAnswerAnd
   for (int fd : {pipeEnds[0], sockets[0]}) {
     Name(fd);
     EXPECT_EQ(port.Initialise(FossilInit::kStandard, 1), 0);
-    EXPECT_EQ(port.OpenProblem(), "descriptor " + std::to_string(fd) + " is not a terminal device");
+    EXPECT_EQ(port.OpenFailure(), "COM2 (descriptor " + std::to_string(fd) + ": not a terminal)");
     EXPECT_FALSE(::fcntl(fd, F_GETFL) & O_NONBLOCK) << "the descriptor is left as it was";
   }
   for (int fd : {pipeEnds[0], pipeEnds[1], sockets[0], sockets[1]}) ::close(fd);
@@ -258,12 +258,12 @@ TEST_F(InheritedLineTest, ADescriptorThatIsNotOpenOrNotATerminalDoesNotAnswerAnd
   const int readOnly = ::open(line.Name().c_str(), O_RDONLY | O_NOCTTY);
   Name(readOnly);
   EXPECT_EQ(port.Initialise(FossilInit::kStandard, 1), 0);
-  EXPECT_EQ(port.OpenProblem(), "descriptor " + std::to_string(readOnly) + " is not open for reading and writing");
+  EXPECT_EQ(port.OpenFailure(), "COM2 (descriptor " + std::to_string(readOnly) + ": not open for reading and writing)");
   ::close(readOnly);
 
   ::setenv("ZQ_COM2", "/nonexistent/tty", 1);
   EXPECT_EQ(port.Initialise(FossilInit::kStandard, 1), 0);
-  EXPECT_EQ(port.OpenProblem(), "/nonexistent/tty: No such file or directory");
+  EXPECT_EQ(port.OpenFailure(), "COM2 (/nonexistent/tty: No such file or directory)");
 }
 
 TEST_F(InheritedLineTest, ADropFileCanNameThePortsLine) {
