@@ -3,6 +3,7 @@
 // a given file descriptor (the reference commands cat and grep), a scratch directory, and the rows
 // of the table that scripts/bench prints.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,14 @@
 #include <vector>
 
 namespace bench {
+
+// The processor time this process has used so far, user and system, in seconds.
+inline double ProcessorSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 inline double MedianMs(int runs, const std::function<void()>& run) {
   std::vector<double> times;

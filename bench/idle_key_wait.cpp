@@ -3,7 +3,6 @@
 // seconds, the real clock. Prints the processor time as a share of one core.
 #include <fcntl.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,17 +19,6 @@
 #include "platform/local_console.h"
 #include "platform/run_error.h"
 #include "platform/terminal_keyboard.h"
-
-namespace {
-
-double ProcessorSeconds() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-}  // namespace
 
 int main() {
   // The caller's modem: the other side of a pseudo-terminal, held open and silent.
@@ -56,7 +44,7 @@ int main() {
     (void)!::write(keys[1], "x", 1);
   });
   const auto start = std::chrono::steady_clock::now();
-  const double processorAtStart = ProcessorSeconds();
+  const double processorAtStart = bench::ProcessorSeconds();
   int code = -1;
   try {
     doorkit::GetKey();
@@ -64,7 +52,7 @@ int main() {
     code = end.code;
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const double processor = ProcessorSeconds() - processorAtStart;
+  const double processor = bench::ProcessorSeconds() - processorAtStart;
   sysop.join();
   if (code != -1) return 1;  // the wait ended the call instead of returning the key
   bench::Row("Idle CPU of a door waiting 60 s for a key",

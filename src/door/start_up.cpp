@@ -59,6 +59,14 @@ void TopUpTime() {
   if (s.TimeLeft < kMinimumStartMinutes) doorkit::AddMinutes(static_cast<std::int16_t>(kMinimumStartMinutes - s.TimeLeft));
 }
 
+// A board may start the door under any TERM; the caller's session runs the same without the
+// local screen, and the sysop finds why in the log.
+void LogHeadlessScreen() {
+  if (!doorkit::ConsoleNote().empty()) WriteLog(doorkit::ConsoleNote());
+  if (const std::string problem = doorkit::LocalScreenProblem(); !problem.empty())
+    WriteLog("Local screen not shown: " + problem);
+}
+
 // The refusal names the device and why it did not open, on the local screen and in the log; the
 // exit code stays 0, as for a system without the driver.
 void RequireFossil() {
@@ -77,7 +85,7 @@ void StartDoor(const std::vector<std::string>& args) {
   if (doorkit::Session().ExitInfoBased) doorkit::ConvertDropFileIn();
   doorkit::GetDorinfo(doorkit::Session().NodeText, "");
   // After the drop file, which may name the node of the log.
-  if (!doorkit::ConsoleNote().empty()) WriteLog(doorkit::ConsoleNote());
+  LogHeadlessScreen();
   CheckHostDropFile();
   InstallHotKeys();
   LeaveWhenLocal();

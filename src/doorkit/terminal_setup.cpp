@@ -23,8 +23,14 @@ constexpr int kComPorts = 4;
 // Outlives the terminal: the caller's line keeps using it for the waits of a hang-up at exit.
 platform::RealClock programClock;
 std::unique_ptr<platform::LocalTerminal> terminal;
-platform::ConsolePlace place;
+// The screen model alone, shown on no terminal, when the console is nowhere.
+std::unique_ptr<platform::ModelConsole> unseenScreen;
 std::string note;
+
+// Where the local screen and keys are.
+enum class Place { kStandard, kTerminal, kNowhere };
+Place place = Place::kStandard;
+int consoleFd = -1;  // kTerminal: the terminal ZQ_CONSOLE names, for keys and screen
 
 // One of `standardFds` is the caller's line: one of the line's descriptors (ZQ_COM1..ZQ_COM4 and
 // `lineFds`) is that descriptor, or the same terminal.
@@ -54,22 +60,25 @@ std::optional<int> OpenConsoleTerminal(const std::string& device) {
   return fd;
 }
 
-platform::ConsolePlace ChoosePlace(const std::vector<int>& lineFds) {
+Place ChoosePlace(const std::vector<int>& lineFds) {
   const std::string setting = platform::GetEnv("ZQ_CONSOLE");
   const bool stdioIsLine = IsLine(lineFds, {STDIN_FILENO, STDOUT_FILENO});
   if (UpperStr(setting) == "NONE") {
     note = "No local screen or keys (ZQ_CONSOLE=none)";
-    return platform::ConsolePlace::Nowhere();
+    return Place::kNowhere;
   }
   if (!setting.empty()) {
-    if (const auto fd = OpenConsoleTerminal(setting)) return platform::ConsolePlace::Terminal(*fd);
-    if (!stdioIsLine) return platform::ConsolePlace::Standard();
+    if (const auto fd = OpenConsoleTerminal(setting)) {
+      consoleFd = *fd;
+      return Place::kTerminal;
+    }
+    if (!stdioIsLine) return Place::kStandard;
     note += "; no local screen or keys";
-    return platform::ConsolePlace::Nowhere();
+    return Place::kNowhere;
   }
-  if (!stdioIsLine) return platform::ConsolePlace::Standard();
+  if (!stdioIsLine) return Place::kStandard;
   note = "No local screen or keys: standard I/O is the caller's line";
-  return platform::ConsolePlace::Nowhere();
+  return Place::kNowhere;
 }
 
 }  // namespace
@@ -90,24 +99,38 @@ void KeepStandardErrorOffTheLine(const std::vector<int>& lineFds) {
 void StartTerminal(const std::vector<int>& lineFds) {
   note.clear();
   place = ChoosePlace(lineFds);
-  terminal = std::make_unique<platform::LocalTerminal>(programClock, place);
-  if (place.kind == platform::ConsolePlace::Kind::kTerminal && !terminal->Drawn())
-    note = "Local console " + platform::GetEnv("ZQ_CONSOLE") + " not drawn: TERM names no terminal type known here";
   Devices& devices = KitDevices();
   devices.clock = &programClock;
+  if (place == Place::kNowhere) {
+    unseenScreen = std::make_unique<platform::ModelConsole>();
+    devices.console = unseenScreen.get();
+    devices.keyboard = nullptr;
+    return;
+  }
+  terminal = place == Place::kTerminal ? std::make_unique<platform::LocalTerminal>(programClock, consoleFd, consoleFd)
+                                       : std::make_unique<platform::LocalTerminal>(programClock);
   devices.console = &terminal->Console();
-  devices.keyboard = terminal->Keyboard();
-  platform::SetShellHandoff({SuspendTerminal, ResumeTerminal, place.fd});
+  devices.keyboard = &terminal->Keyboard();
+  platform::SetShellHandoff({SuspendTerminal, ResumeTerminal, consoleFd});
+}
+
+std::string LocalScreenProblem() {
+  if (!terminal || terminal->Drawn()) return "";
+  const platform::TerminalType& type = terminal->Type();
+  if (type.verdict == platform::TerminalType::Verdict::kNotATerminal) return "";
+  return platform::TerminalTypeProblem(type);
 }
 
 void StopTerminal() {
-  if (!terminal) return;
+  if (!terminal && !unseenScreen) return;
   platform::SetShellHandoff({});
   KitDevices().console = nullptr;
   KitDevices().keyboard = nullptr;
   terminal.reset();
-  if (place.kind == platform::ConsolePlace::Kind::kTerminal) ::close(place.fd);
-  place = {};
+  unseenScreen.reset();
+  if (place == Place::kTerminal) ::close(consoleFd);
+  place = Place::kStandard;
+  consoleFd = -1;
 }
 
 void SuspendTerminal() {

@@ -1,7 +1,7 @@
 #pragma once
 // Puts the real devices in place for the program: the local console and keyboard, and the clock.
-// The console is on standard input and output (drawn when standard output is a terminal,
-// headless otherwise), unless ZQ_CONSOLE puts it on a terminal of its own ("/dev/pts/4") or
+// The console is on standard input and output (drawn when standard output is a terminal whose
+// type can be drawn, headless otherwise), unless ZQ_CONSOLE puts it on a terminal of its own ("/dev/pts/4") or
 // nowhere ("none"). When standard input or output is the caller's line, the console never uses
 // them: it goes where ZQ_CONSOLE says, else nowhere. The caller's serial line is opened by
 // InitFossil once the drop file has named it.
@@ -17,6 +17,9 @@ void KeepStandardErrorOffTheLine(const std::vector<int>& lineFds = {});
 // `lineFds`: descriptors the caller's line is known to be on beside those of ZQ_COM1..ZQ_COM4
 // (a drop file's handle).
 void StartTerminal(const std::vector<int>& lineFds = {});
+// Why the local screen runs headless although its output is a terminal (its type is unknown or
+// cannot place the cursor), for the activity log; empty when it is drawn or has no terminal.
+std::string LocalScreenProblem();
 // Restores the terminal at program end; the caller's line is left up.
 void StopTerminal();
 // Gives the terminal to another program (the sysop's shell) and takes it back, redrawing the

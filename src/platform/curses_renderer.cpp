@@ -1,11 +1,15 @@
 #include "platform/curses_renderer.h"
 
 #include <langinfo.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "platform/ansi_interpreter.h"
@@ -48,32 +52,53 @@ int CursesColour(int pc) { return AnsiColorFromPc(pc & 7) + ((pc & 8) ? 8 : 0); 
 
 }  // namespace
 
-bool CursesRenderer::Available(int fd) {
-  if (::isatty(fd) != 1) return false;
-  int status = 0;
-  if (setupterm(nullptr, fd, &status) != OK) return false;
-  del_curterm(cur_term);  // only a probe: newterm sets the terminal up for real
-  return true;
+TerminalType CursesRenderer::Probe(int outFd) {
+  TerminalType type;
+  const char* term = std::getenv("TERM");
+  type.term = term != nullptr ? term : "";
+  if (::isatty(outFd) != 1) return type;
+  if (type.term.empty()) {
+    type.verdict = TerminalType::Verdict::kUnset;
+    return type;
+  }
+  type.verdict = TerminalType::Verdict::kUnknown;
+  for (const std::string& candidate : {type.term, FallbackTerminalType(type.term)}) {
+    if (candidate.empty()) continue;
+    int status = 0;
+    if (setupterm(candidate.c_str(), outFd, &status) != OK) {
+      if (status == 1) type.verdict = TerminalType::Verdict::kNotFullScreen;  // a printing terminal
+      if (status != 0) return type;
+      continue;  // no such description: try the close one
+    }
+    const char* moveCursor = tigetstr("cup");
+    const bool fullScreen = moveCursor != nullptr && moveCursor != reinterpret_cast<char*>(-1);
+    del_curterm(cur_term);  // only a probe: newterm sets the terminal up for real
+    type.verdict = fullScreen ? TerminalType::Verdict::kUsable : TerminalType::Verdict::kNotFullScreen;
+    if (fullScreen) type.description = candidate;
+    return type;
+  }
+  return type;
 }
 
-CursesRenderer::CursesRenderer(int inFd, int outFd) {
+CursesRenderer::CursesRenderer(const TerminalType& type, int inFd, int outFd) : outFd_(outFd) {
   UseUtf8CharacterType();
-  if (inFd == STDIN_FILENO && outFd == STDOUT_FILENO) {
-    in_ = stdin;
-    out_ = stdout;
-  } else {
-    // Streams of their own over copies of the descriptors, so closing them leaves the terminal's
-    // descriptor to its owner.
-    in_ = ::fdopen(::dup(inFd), "r");
-    out_ = ::fdopen(::dup(outFd), "w");
-    ownStreams_ = true;
+  // Streams of their own over copies of the descriptors, so closing them leaves the program's be.
+  out_ = ::fdopen(::dup(outFd), "w");
+  in_ = ::fdopen(::dup(inFd), "r");
+  if (in_ == nullptr) in_ = std::fopen("/dev/null", "r");
+  if (out_ != nullptr && in_ != nullptr) screen_ = newterm(type.description.c_str(), out_, in_);
+  if (screen_ == nullptr) {
+    if (out_ != nullptr) std::fclose(out_);
+    if (in_ != nullptr) std::fclose(in_);
+    throw std::runtime_error("cannot draw on the terminal as " + type.description);
   }
-  screen_ = newterm(nullptr, out_, in_);
   set_term(screen_);
-  // The keyboard reads standard input itself; curses only draws.
+  // The keyboard reads the input itself; curses only draws, and never puts an update off because
+  // keys (or a terminal's answer) are waiting there.
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, FALSE);
+  typeahead(-1);
   colour_ = has_colors();
   if (colour_) {
     start_color();
@@ -90,7 +115,6 @@ CursesRenderer::CursesRenderer(int inFd, int outFd) {
 CursesRenderer::~CursesRenderer() {
   if (!suspended_) endwin();
   delscreen(screen_);
-  if (!ownStreams_) return;
   std::fclose(out_);
   std::fclose(in_);
 }
@@ -116,6 +140,18 @@ void CursesRenderer::DrawCell(int row, int col, const Cell& cell) {
 
 void CursesRenderer::Draw(const TextScreen& screen) {
   if (suspended_) return;
+  if (resized_) {
+    resized_ = false;
+    winsize size{};
+    if (::ioctl(outFd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+      resize_term(size.ws_row, size.ws_col);
+    Invalidate();
+  }
+  if (!LargeEnough()) {
+    DrawTooSmallNotice();
+    return;
+  }
+  noticeShown_ = false;
   bool changed = !shadowValid_;
   for (int row = 1; row <= TextScreen::kRows; ++row) {
     for (int col = 1; col <= TextScreen::kCols; ++col) {
@@ -132,6 +168,34 @@ void CursesRenderer::Draw(const TextScreen& screen) {
   shadowCursorRow_ = screen.CursorRow();
   shadowCursorCol_ = screen.CursorCol();
   move(shadowCursorRow_ - 1, shadowCursorCol_ - 1);
+  refresh();
+}
+
+void CursesRenderer::Resize() { resized_ = true; }
+
+void CursesRenderer::Invalidate() {
+  shadowValid_ = false;
+  noticeShown_ = false;
+  clearok(curscr, TRUE);
+}
+
+// Drawn once for each size: the screen's cells wait in the model until the terminal has room.
+void CursesRenderer::DrawTooSmallNotice() {
+  if (noticeShown_) return;
+  noticeShown_ = true;
+  shadowValid_ = false;
+  const std::string notice[] = {
+      "Please enlarge the terminal",
+      "to " + std::to_string(TextScreen::kCols) + " x " + std::to_string(TextScreen::kRows) + " (now " +
+          std::to_string(COLS) + " x " + std::to_string(LINES) + ")",
+  };
+  erase();
+  const int top = std::max(0, (LINES - 2) / 2);
+  int row = top;
+  for (const std::string& line : notice) {
+    const int width = std::min(static_cast<int>(line.size()), COLS);
+    mvaddnstr(row++, std::max(0, (COLS - width) / 2), line.c_str(), width);
+  }
   refresh();
 }
 
@@ -159,13 +223,14 @@ void CursesRenderer::Suspend(const TextScreen& shown) {
 void CursesRenderer::Resume() {
   if (!suspended_) return;
   suspended_ = false;
-  shadowValid_ = false;
-  clearok(curscr, TRUE);
+  resized_ = true;  // the terminal may have changed size meanwhile
+  Invalidate();
   refresh();
 }
 
 int CursesRenderer::Rows() const { return LINES; }
 int CursesRenderer::Cols() const { return COLS; }
+bool CursesRenderer::LargeEnough() const { return LINES >= TextScreen::kRows && COLS >= TextScreen::kCols; }
 
 std::vector<KeySequence> CursesRenderer::TerminalKeys() const {
   struct Capability {

@@ -1,13 +1,15 @@
 #pragma once
-// Draws a TextScreen on a terminal (standard output, or one the program opened) through ncurses, the one module that uses
-// it. Each frame is diffed against a shadow copy of the last one, so only changed cells are
-// handed to ncurses; CP437 is shown through Unicode and PC colours as terminal colours.
+// Draws a TextScreen on a terminal through ncurses, the one module that uses it. Each frame is
+// diffed against a shadow copy of the last one, so only changed cells are handed to ncurses;
+// CP437 is shown through Unicode and PC colours as terminal colours. A terminal smaller than the
+// screen shows a notice to make it larger instead, until a resize makes room again.
 #include <array>
 #include <cstdio>
-#include <unistd.h>
+#include <string>
 #include <vector>
 
 #include "platform/key_decoder.h"
+#include "platform/terminal_type.h"
 #include "platform/text_screen.h"
 
 struct screen;  // ncurses' SCREEN
@@ -16,17 +18,21 @@ namespace platform {
 
 class CursesRenderer {
  public:
-  // True when the descriptor is a terminal that ncurses can drive.
-  static bool Available(int fd = STDOUT_FILENO);
+  // Whether ncurses can drive the terminal on `outFd`, and with which description.
+  static TerminalType Probe(int outFd);
 
-  // Draws on `outFd`; the keyboard of `inFd` is read by the program's own decoder.
-  explicit CursesRenderer(int inFd = STDIN_FILENO, int outFd = STDOUT_FILENO);
+  // Draws on `outFd` with the description `type` names; the terminal's modes are the caller's.
+  CursesRenderer(const TerminalType& type, int inFd, int outFd);
   ~CursesRenderer();
   CursesRenderer(const CursesRenderer&) = delete;
   CursesRenderer& operator=(const CursesRenderer&) = delete;
 
   // Draws the cells that changed since the last frame and places the cursor.
   void Draw(const TextScreen& screen);
+  // The terminal's size has changed: the next Draw takes the new size and repaints everything.
+  void Resize();
+  // The next Draw repaints everything, whatever the terminal shows now.
+  void Invalidate();
   void Bell();
   // Gives the terminal back (for a shell) and takes it again; the next Draw repaints everything.
   // A terminal that drew on its alternate screen gets the text of `shown` printed on its own
@@ -37,20 +43,24 @@ class CursesRenderer {
   bool HasColour() const { return colour_; }
   int Rows() const;
   int Cols() const;
+  bool LargeEnough() const;
   // The key sequences the terminal's description names, for the keyboard decoder.
   std::vector<KeySequence> TerminalKeys() const;
 
  private:
   void DrawCell(int row, int col, const Cell& cell);
+  void DrawTooSmallNotice();
 
-  std::FILE* out_ = nullptr;
+  int outFd_;
   std::FILE* in_ = nullptr;
-  bool ownStreams_ = false;  // streams of a terminal the program opened, closed with the renderer
+  std::FILE* out_ = nullptr;
   ::screen* screen_ = nullptr;
   bool colour_ = false;
   bool sixteenColours_ = false;
   bool suspended_ = false;
   bool shadowValid_ = false;
+  bool resized_ = false;
+  bool noticeShown_ = false;
   std::array<Cell, TextScreen::kRows * TextScreen::kCols> shadow_{};
   int shadowCursorRow_ = 0;
   int shadowCursorCol_ = 0;

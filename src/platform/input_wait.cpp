@@ -14,6 +14,7 @@
 namespace platform {
 
 void WaitForInput(Clock& clock, Keyboard* keyboard, SerialPort* line, int timeoutMs) {
+  if (EndingSignalPending()) return;  // its check ends the program without waiting first
   std::vector<pollfd> fds;
   if (keyboard != nullptr) {
     if (const int held = keyboard->HeldKeyDelayMs(); held >= 0) timeoutMs = std::min(timeoutMs, held);
@@ -21,7 +22,8 @@ void WaitForInput(Clock& clock, Keyboard* keyboard, SerialPort* line, int timeou
   }
   bool lineWatched = line != nullptr && line->PollFd() >= 0;
   // A signal ends a wait on real devices at once (the fakes' waits are instant anyway).
-  if ((!fds.empty() || lineWatched) && SignalWakeFd() >= 0) fds.insert(fds.begin(), {SignalWakeFd(), POLLIN, 0});
+  const bool wakeWatched = (!fds.empty() || lineWatched) && SignalWakeFd() >= 0;
+  if (wakeWatched) fds.insert(fds.begin(), {SignalWakeFd(), POLLIN, 0});
   if (lineWatched) fds.push_back({line->PollFd(), POLLIN, 0});
   const std::int64_t deadline = clock.SteadyMs() + timeoutMs;
   for (;;) {
@@ -30,6 +32,10 @@ void WaitForInput(Clock& clock, Keyboard* keyboard, SerialPort* line, int timeou
       return;
     }
     if (::poll(fds.data(), fds.size(), timeoutMs) <= 0) return;  // the time is up, or a signal came
+    if (wakeWatched && (fds.front().revents & POLLIN)) {
+      SettleWake();
+      return;
+    }
     // A line whose other side has gone stays readable for good: its carrier watch reports it,
     // and the rest of this wait goes on without it.
     if (!lineWatched || !(fds.back().revents & (POLLHUP | POLLERR | POLLNVAL))) return;

@@ -1,7 +1,8 @@
 #include "platform/key_decoder.h"
 
 #include <algorithm>
-#include <cctype>
+#include <charconv>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
@@ -11,6 +12,7 @@ namespace {
 
 constexpr char kEsc = '\x1b';
 constexpr std::uint8_t kBackspace = 8;
+constexpr std::uint8_t kCtrlL = 0x0C;
 constexpr std::uint8_t kDelete = 0x7F;
 
 // The scan codes of Alt and a letter, A to Z.
@@ -30,11 +32,18 @@ std::vector<KeySequence> BuiltInSequences() {
       // Cursor keys in normal and application mode.
       {"\x1b[A", kUp}, {"\x1b[B", kDown}, {"\x1b[C", kRight}, {"\x1b[D", kLeft},
       {"\x1bOA", kUp}, {"\x1bOB", kDown}, {"\x1bOC", kRight}, {"\x1bOD", kLeft},
-      // The editing keys.
+      // The editing keys: xterm (CSI and SS3 Home and End), VT220 and the Linux console (Find and
+      // Select on Home and End), rxvt (7 and 8).
       {"\x1b[H", kHome}, {"\x1bOH", kHome}, {"\x1b[1~", kHome}, {"\x1b[7~", kHome},
       {"\x1b[F", kEnd}, {"\x1bOF", kEnd}, {"\x1b[4~", kEnd}, {"\x1b[8~", kEnd},
       {"\x1b[2~", kIns}, {"\x1b[3~", kDel}, {"\x1b[5~", kPgUp}, {"\x1b[6~", kPgDn},
+      {"\x1b[Z", kShiftTab},
+      // The keypad in application mode sends SS3 and a letter; its keys are the characters on them.
+      {"\x1bOM", '\r', false}, {"\x1bOX", '=', false},
   };
+  static constexpr char kKeypad[] = "*+,-./0123456789";  // SS3 j .. y
+  for (int i = 0; kKeypad[i] != '\0'; ++i)
+    t.push_back({std::string{kEsc, 'O', static_cast<char>('j' + i)}, static_cast<std::uint8_t>(kKeypad[i]), false});
   // Alt and a letter: terminals send Esc before the letter.
   for (int i = 0; i < 26; ++i) {
     t.push_back({std::string{kEsc, static_cast<char>('a' + i)}, kAltLetter[i]});
@@ -82,7 +91,7 @@ void KeyDecoder::AddSequences(const std::vector<KeySequence>& sequences) {
 
 // The longest table entry that the held bytes begin with (complete), unless the held bytes are
 // the start of a longer entry (partial).
-KeyDecoder::Match KeyDecoder::Lookup(std::size_t* length, std::uint8_t* scanCode) const {
+KeyDecoder::Match KeyDecoder::Lookup(std::size_t* length, const KeySequence** found) const {
   bool partial = false;
   std::size_t best = 0;
   for (const KeySequence& k : table_) {
@@ -90,7 +99,7 @@ KeyDecoder::Match KeyDecoder::Lookup(std::size_t* length, std::uint8_t* scanCode
       partial = partial || k.bytes.starts_with(held_);
     } else if (k.bytes.size() > best && held_.starts_with(k.bytes)) {
       best = k.bytes.size();
-      *scanCode = k.scanCode;
+      *found = &k;
     }
   }
   *length = best;
@@ -119,18 +128,24 @@ std::int64_t KeyDecoder::DelayMs(std::int64_t nowMs) const {
 void KeyDecoder::Decode(bool timedOut) {
   while (!held_.empty()) {
     std::size_t length = 0;
-    std::uint8_t scanCode = 0;
-    const Match match = Lookup(&length, &scanCode);
+    const KeySequence* key = nullptr;
+    const Match match = Lookup(&length, &key);
     if (match == Match::kPartial && !timedOut) return;
-    if (length > 0) {
-      EmitExtended(scanCode);
+    // A CSI or SS3 sequence longer than the entry it begins with is another key ("ESC O 2 P" is
+    // Shift-F1, not Alt-O and two letters).
+    const std::size_t unknown = UnknownSequenceLength(held_);
+    const bool longer = unknown != std::string_view::npos && (unknown > length || (unknown == 0 && !timedOut));
+    if (length > 0 && !longer) {
+      if (key->extended) EmitExtended(key->code);
+      else EmitOrdinary(key->code);
       held_.erase(0, length);
       continue;
     }
-    const std::size_t unknown = UnknownSequenceLength(held_);
     if (unknown == 0 && !timedOut) return;  // an unknown sequence still arriving
     if (unknown != 0 && unknown != std::string_view::npos) {
-      held_.erase(0, unknown);  // a key this table does not know (Ctrl-cursor, F11 ...): dropped
+      // A mode report, or a key this table does not know (Ctrl-cursor, Shift-F1, F11 ...): dropped.
+      ReportMode(std::string_view(held_).substr(0, unknown));
+      held_.erase(0, unknown);
       continue;
     }
     // A character typed on a UTF-8 terminal is its CP437 byte; one CP437 lacks is dropped.
@@ -139,27 +154,67 @@ void KeyDecoder::Decode(bool timedOut) {
       const bool valid = std::all_of(held_.begin() + 1, held_.begin() + static_cast<std::ptrdiff_t>(have), IsContinuation);
       if (valid && have < utf8 && !timedOut) return;
       if (valid && have == utf8) {
-        const int byte = Cp437FromUnicode(DecodeUtf8(std::string_view(held_).substr(0, utf8)));
-        if (byte >= 0) EmitOrdinary(static_cast<std::uint8_t>(byte));
+        const char32_t c = DecodeUtf8(std::string_view(held_).substr(0, utf8));
+        if (!EmitEighthBitAlt(c)) {
+          const int byte = Cp437FromUnicode(c);
+          if (byte >= 0) EmitOrdinary(static_cast<std::uint8_t>(byte));
+        }
         held_.erase(0, utf8);
         continue;
       }
     }
-    EmitOrdinary(static_cast<std::uint8_t>(held_[0]));  // anything else is the byte as it came
+    // Anything else is the byte as it came (a terminal that is not UTF-8 sends Alt-H as E8h).
+    const auto byte = static_cast<std::uint8_t>(held_[0]);
+    if (!EmitEighthBitAlt(byte)) EmitOrdinary(byte);
     held_.erase(0, 1);
   }
 }
 
+// Alt and a letter with the letter's eighth bit set, where that form is taken as Alt.
+bool KeyDecoder::EmitEighthBitAlt(char32_t c) {
+  if (!eighthBitAlt_ || c < 0x80 || c > 0xFF) return false;
+  const char lower = static_cast<char>((c & 0x7F) | 0x20);  // ASCII only, whatever the locale
+  if (lower < 'a' || lower > 'z') return false;
+  EmitExtended(kAltLetter[lower - 'a']);
+  return true;
+}
+
+// A terminal's answer to a DEC private mode query: ESC [ ? mode ; state $ y.
+void KeyDecoder::ReportMode(std::string_view sequence) {
+  if (!modeReport_ || !sequence.starts_with("\x1b[?") || !sequence.ends_with("$y")) return;
+  const std::string_view body = sequence.substr(3, sequence.size() - 5);
+  const std::size_t semicolon = body.find(';');
+  if (semicolon == std::string_view::npos) return;
+  int mode = 0;
+  int state = 0;
+  const auto [modeEnd, modeError] = std::from_chars(body.data(), body.data() + semicolon, mode);
+  const auto [stateEnd, stateError] = std::from_chars(body.data() + semicolon + 1, body.data() + body.size(), state);
+  if (modeError != std::errc() || stateError != std::errc() || modeEnd != body.data() + semicolon ||
+      stateEnd != body.data() + body.size())
+    return;
+  modeReport_(mode, state);
+}
+
 void KeyDecoder::EmitExtended(std::uint8_t scanCode) {
+  if (scanCode == scan::kAltL) {
+    redrawRequested_ = true;
+    return;
+  }
   keys_.push_back(0);
   keys_.push_back(scanCode);
 }
 
 void KeyDecoder::EmitOrdinary(std::uint8_t byte) {
   if (byte == 0) return;  // Ctrl-@ would read as the start of an extended key
+  if (byte == kCtrlL) {
+    redrawRequested_ = true;
+    return;
+  }
   // The terminal's Backspace key sends DEL; the PC's sends BS.
   keys_.push_back(byte == kDelete ? kBackspace : byte);
 }
+
+bool KeyDecoder::TakeRedrawRequest() { return std::exchange(redrawRequested_, false); }
 
 std::uint8_t KeyDecoder::TakeKey() {
   const std::uint8_t key = keys_.front();

@@ -9,6 +9,7 @@ namespace platform {
 
 // PC scan codes of the extended keys the programs use.
 namespace scan {
+inline constexpr std::uint8_t kShiftTab = 0x0F;
 inline constexpr std::uint8_t kF1 = 0x3B;
 inline constexpr std::uint8_t kF10 = 0x44;
 inline constexpr std::uint8_t kHome = 0x47;
@@ -25,6 +26,7 @@ inline constexpr std::uint8_t kAltC = 0x2E;
 inline constexpr std::uint8_t kAltD = 0x20;
 inline constexpr std::uint8_t kAltH = 0x23;
 inline constexpr std::uint8_t kAltJ = 0x24;
+inline constexpr std::uint8_t kAltL = 0x26;
 inline constexpr std::uint8_t kAltR = 0x13;
 }  // namespace scan
 

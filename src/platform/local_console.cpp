@@ -5,20 +5,26 @@
 #include <cerrno>
 
 #include "platform/curses_renderer.h"
+#include "platform/signals.h"
 
 namespace platform {
 
-void StdoutConsole::Write(std::string_view bytes) {
-  ModelConsole::Write(bytes);
+void WriteOut(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // a closed standard output must not end the door
+    if (n <= 0) return;  // a closed output must not end the program
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }
 
-TerminalConsole::TerminalConsole(int inFd, int outFd) : renderer_(std::make_unique<CursesRenderer>(inFd, outFd)) {
+void StdoutConsole::Write(std::string_view bytes) {
+  ModelConsole::Write(bytes);
+  WriteOut(outFd_, bytes);
+}
+
+TerminalConsole::TerminalConsole(const TerminalType& type, int inFd, int outFd)
+    : renderer_(std::make_unique<CursesRenderer>(type, inFd, outFd)) {
   Driver().OnBell([this] { renderer_->Bell(); });
 }
 
@@ -29,7 +35,11 @@ void TerminalConsole::Write(std::string_view bytes) {
   Present();
 }
 
-void TerminalConsole::Present() { renderer_->Draw(Screen()); }
+void TerminalConsole::Present() {
+  if (TakeTerminalResize()) renderer_->Resize();
+  if (redrawRequested_ && redrawRequested_()) renderer_->Invalidate();
+  renderer_->Draw(Screen());
+}
 
 ConsoleInfo TerminalConsole::Info() const {
   return ConsoleInfo{renderer_->HasColour(), renderer_->Rows(), renderer_->Cols()};

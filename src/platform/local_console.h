@@ -3,6 +3,7 @@
 // would have received: text, CR LF, BS, BEL and colour sequences) rendered into an 80x25 text
 // screen model, which direct writes (the status line, clears, scrolls) also reach. The model is
 // the only way anything reaches the sysop's terminal.
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -12,6 +13,10 @@
 namespace platform {
 
 class CursesRenderer;
+struct TerminalType;
+
+// Writes all of `bytes` to `fd`, retrying interruptions; a closed output is let be.
+void WriteOut(int fd, std::string_view bytes);
 
 // What the console runs on, for the video detection.
 struct ConsoleInfo {
@@ -48,25 +53,33 @@ class ModelConsole : public LocalConsole {
   AnsiInterpreter driver_{screen_};
 };
 
-// The headless console: the model is kept, and the local byte stream goes to standard output
-// unchanged, as DOS output redirected to a file would.
+// The headless console: the model is kept, and the local byte stream goes to the output
+// (standard output) unchanged, as DOS output redirected to a file would.
 class StdoutConsole final : public ModelConsole {
  public:
+  explicit StdoutConsole(int outFd = 1) : outFd_(outFd) {}
   void Write(std::string_view bytes) override;
+
+ private:
+  int outFd_;
 };
 
-// The model drawn on a terminal: standard output, or a terminal the program opened.
+// The model drawn on a terminal. Each presentation first takes a resize of the terminal and a
+// redraw the sysop asked for, then draws what changed.
 class TerminalConsole final : public ModelConsole {
  public:
-  explicit TerminalConsole(int inFd = 0, int outFd = 1);
+  TerminalConsole(const TerminalType& type, int inFd, int outFd);
   ~TerminalConsole() override;
   void Write(std::string_view bytes) override;
   void Present() override;
   ConsoleInfo Info() const override;
   CursesRenderer& Renderer() { return *renderer_; }
+  // Asked at each presentation whether the sysop asked for the whole screen to be redrawn.
+  void SetRedrawRequest(std::function<bool()> requested) { redrawRequested_ = std::move(requested); }
 
  private:
   std::unique_ptr<CursesRenderer> renderer_;
+  std::function<bool()> redrawRequested_;
 };
 
 }  // namespace platform

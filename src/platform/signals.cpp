@@ -12,21 +12,33 @@
 namespace platform {
 namespace {
 
-// Both are touched by the handler, so they are lock-free atomics (async-signal-safe).
+// All are touched by the handlers, so they are lock-free atomics (async-signal-safe).
 std::atomic<int> pendingSignal{0};
+std::atomic<bool> resizePending{false};
 std::atomic<int> wakeRead{-1};
 std::atomic<int> wakeWrite{-1};
-static_assert(std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
-extern "C" void RecordSignal(int signo) {
-  const int savedErrno = errno;
-  int none = 0;
-  pendingSignal.compare_exchange_strong(none, signo);  // the first signal decides the exit code
+void WakeWaits() {
   const int fd = wakeWrite.load();
   if (fd >= 0) {
     const char byte = 1;
     [[maybe_unused]] const ssize_t ignored = ::write(fd, &byte, 1);  // a full pipe is awake already
   }
+}
+
+extern "C" void RecordSignal(int signo) {
+  const int savedErrno = errno;
+  int none = 0;
+  pendingSignal.compare_exchange_strong(none, signo);  // the first signal decides the exit code
+  WakeWaits();
+  errno = savedErrno;
+}
+
+extern "C" void RecordResize(int) {
+  const int savedErrno = errno;
+  resizePending.store(true);
+  WakeWaits();
   errno = savedErrno;
 }
 
@@ -55,6 +67,11 @@ void InstallSignalHandlers() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a blocking wait must come back and look
   for (int signo : {SIGINT, SIGHUP, SIGTERM}) ::sigaction(signo, &action, nullptr);
+  struct sigaction resize{};
+  resize.sa_handler = RecordResize;
+  sigemptyset(&resize.sa_mask);
+  resize.sa_flags = SA_RESTART;  // only a wait needs to look, and the wake pipe ends it
+  ::sigaction(SIGWINCH, &resize, nullptr);
   struct sigaction ignore{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
@@ -67,6 +84,14 @@ std::optional<int> PendingSignalExit() {
   const int signo = pendingSignal.exchange(0);
   if (signo == 0) return std::nullopt;
   return ExitCodeFor(signo);
+}
+
+bool TakeTerminalResize() { return resizePending.exchange(false); }
+
+bool EndingSignalPending() { return pendingSignal.load() != 0; }
+
+void SettleWake() {
+  if (pendingSignal.load() == 0) DrainWakePipe();
 }
 
 int SignalWakeFd() { return wakeRead.load(); }

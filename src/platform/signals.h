@@ -1,7 +1,8 @@
 #pragma once
-// The signals that end the program. A handler only records which signal came and wakes any wait;
-// the kit's periodic check turns the recorded signal into an end through the single exit path, so
-// the exit handler runs as it does for every other end.
+// The signals that end the program, and the terminal's resize. A handler only records which
+// signal came and wakes any wait; the kit's periodic check (and the editor's wait) turns the
+// recorded signal into an end through the single exit path, so the exit handler runs as it does
+// for every other end, and the next drawing of the screen takes a new size.
 #include <optional>
 
 namespace platform {
@@ -10,13 +11,25 @@ inline constexpr int kSignalBreakExit = 255;    // SIGINT, the Ctrl-Break of the
 inline constexpr int kSignalHangUpExit = 1;     // SIGHUP: the caller's line hung up, as a lost carrier
 
 // Installs the handlers for SIGINT, SIGHUP and SIGTERM (without SA_RESTART, so a blocking call
-// returns EINTR), and ignores SIGPIPE, so that writing to a closed output is an I/O error instead
-// of a silent death. Safe to call more than once.
+// returns EINTR) and for SIGWINCH, and ignores SIGPIPE, so that writing to a closed output is an
+// I/O error instead of a silent death. Installed before the screen library starts, they keep it
+// from installing its own (which would end the program with the terminal left raw). Safe to call
+// more than once.
 void InstallSignalHandlers();
 
 // The exit code that the first signal received since the last call asks for, handed out once;
 // nothing when no signal came. The kit's periodic check calls this and ends the program with it.
 std::optional<int> PendingSignalExit();
+
+// True once after the terminal has been resized (SIGWINCH); the drawing after the wait that woke
+// takes the new size.
+bool TakeTerminalResize();
+
+// A signal that ends the program has come and not been handed out yet.
+bool EndingSignalPending();
+// After a wait woke on SignalWakeFd: empties it unless an ending signal is pending (which its
+// check hands out), so that a resize does not keep waking the next waits.
+void SettleWake();
 
 // A descriptor that becomes readable when a signal arrives, so blocking waits can add it to their
 // poll() set and return at once; -1 before InstallSignalHandlers.

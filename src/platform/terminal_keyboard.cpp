@@ -9,39 +9,8 @@
 #include "platform/syscalls.h"
 
 namespace platform {
-namespace {
 
-// Raw keys with one exception: ISIG stays on for Ctrl-C alone, which is the sysop's Ctrl-Break
-// (SIGINT); the suspend and quit characters are switched off so they arrive as keys.
-termios RawKeyboard(termios t) {
-  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
-  t.c_lflag |= ISIG;
-  t.c_cc[VQUIT] = _POSIX_VDISABLE;
-  t.c_cc[VSUSP] = _POSIX_VDISABLE;
-  t.c_cc[VMIN] = 1;
-  t.c_cc[VTIME] = 0;
-  return t;
-}
-
-}  // namespace
-
-TerminalKeyboard::TerminalKeyboard(const Clock& clock, int fd) : clock_(clock), fd_(fd) {
-  isTerminal_ = ::isatty(fd_) == 1 && ::tcgetattr(fd_, &original_) == 0;
-  Resume();
-}
-
-TerminalKeyboard::~TerminalKeyboard() { Suspend(); }
-
-void TerminalKeyboard::Suspend() {
-  if (isTerminal_) ::tcsetattr(fd_, TCSAFLUSH, &original_);
-}
-
-void TerminalKeyboard::Resume() {
-  if (!isTerminal_) return;
-  const termios raw = RawKeyboard(original_);
-  ::tcsetattr(fd_, TCSAFLUSH, &raw);
-}
+TerminalKeyboard::TerminalKeyboard(const Clock& clock, int fd) : clock_(clock), fd_(fd) {}
 
 // Reads what is there without blocking: poll first, then one read, so standard input is never
 // switched to non-blocking (that flag would be shared with the shell that started the door).
@@ -71,6 +40,8 @@ bool TerminalKeyboard::KeyWaiting() {
 }
 
 std::uint8_t TerminalKeyboard::ReadKey() { return KeyWaiting() ? decoder_.TakeKey() : 0; }
+
+bool TerminalKeyboard::TakeRedrawRequest() { return decoder_.TakeRedrawRequest(); }
 
 int TerminalKeyboard::HeldKeyDelayMs() {
   return static_cast<int>(decoder_.DelayMs(clock_.SteadyMs()));

@@ -1,10 +1,9 @@
 #pragma once
-// The local keyboard on standard input: bytes decoded by the KeyDecoder into PC key codes. A
-// terminal is put into raw mode (restored at the end and around a shell); a pipe or a file is
-// decoded the same way, and at its end no more local keys come.
-#include <termios.h>
-
+// The local keyboard on a descriptor (standard input, or the sysop's terminal): bytes decoded by
+// the KeyDecoder into PC key codes. A terminal's modes belong to TerminalModes; a pipe or a file
+// is decoded the same way, and at its end no more local keys come.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/key_decoder.h"
@@ -18,7 +17,6 @@ class TerminalKeyboard final : public Keyboard {
  public:
   // The decoder's delays are measured on `clock`.
   explicit TerminalKeyboard(const Clock& clock, int fd = 0);
-  ~TerminalKeyboard() override;
   TerminalKeyboard(const TerminalKeyboard&) = delete;
   TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
 
@@ -29,18 +27,17 @@ class TerminalKeyboard final : public Keyboard {
 
   // Sequences of this terminal (from its terminfo description) beside the built-in ones.
   void AddSequences(const std::vector<KeySequence>& sequences) { decoder_.AddSequences(sequences); }
-  // The terminal back in the mode it had, for a shell, and raw again afterwards.
-  void Suspend();
-  void Resume();
+  // A redraw key (Ctrl-L, Alt-L) was among the keys read since the last call.
+  bool TakeRedrawRequest();
+  void SetEighthBitAlt(bool on) { decoder_.SetEighthBitAlt(on); }
+  void OnModeReport(std::function<void(int mode, int state)> report) { decoder_.OnModeReport(std::move(report)); }
 
  private:
   void ReadAvailable();
 
   const Clock& clock_;
   int fd_;
-  bool isTerminal_ = false;
   bool atEnd_ = false;
-  termios original_{};
   KeyDecoder decoder_;
 };
 

@@ -1,8 +1,10 @@
 // TELSETUP: the configuration editor for TELVER.CFG in the current directory, on the terminal of
 // standard output.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -10,8 +12,10 @@
 #include "platform/clock.h"
 #include "platform/curses_renderer.h"
 #include "platform/info_request.h"
+#include "platform/local_terminal.h"
 #include "platform/run_error.h"
-#include "platform/terminal_keyboard.h"
+#include "platform/signals.h"
+#include "platform/terminal_type.h"
 #include "platform/text_screen.h"
 #include "setup/closing_text.h"
 #include "setup/editor.h"
@@ -34,40 +38,67 @@ void SayTerminalTooSmall(const char* found) {
                kNeededRows, found);
 }
 
-int Run() {
-  platform::RealClock clock;
-  if (!platform::CursesRenderer::Available()) {
+// The terminal on standard output can be drawn as a full screen; else the sysop is told why.
+bool UsableTerminal() {
+  const platform::TerminalType type = platform::CursesRenderer::Probe(STDOUT_FILENO);
+  if (type.verdict == platform::TerminalType::Verdict::kNotATerminal) {
     SayTerminalTooSmall(" on standard output");
-    return 1;
+    return false;
   }
-  // The keyboard goes raw before curses starts and is restored after curses ends, so the
-  // terminal gets its own mode back last.
-  platform::TerminalKeyboard keyboard(clock, STDIN_FILENO);
-  std::optional<platform::CursesRenderer> renderer(std::in_place);
-  if (renderer->Cols() < kNeededCols || renderer->Rows() < kNeededRows) {
-    const std::string found = "; this one has " + std::to_string(renderer->Cols()) + " columns and " +
-                              std::to_string(renderer->Rows()) + " rows";
-    renderer.reset();
+  if (type.verdict != platform::TerminalType::Verdict::kUsable) {
+    std::fprintf(stderr, "TELSETUP cannot draw its screen: %s.\n", platform::TerminalTypeProblem(type).c_str());
+    return false;
+  }
+  return true;
+}
+
+// Ctrl-Z is a key the editor does not use, and a stop request from elsewhere is let pass: a
+// stopped editor holding unsaved changes is easily forgotten.
+void IgnoreStopRequests() {
+  struct sigaction ignore{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGTSTP, &ignore, nullptr);
+}
+
+int Run() {
+  // Before the screen library starts, so that it installs no handlers of its own.
+  platform::InstallSignalHandlers();
+  IgnoreStopRequests();
+  if (!UsableTerminal()) return 1;
+  platform::RealClock clock;
+  std::optional<platform::LocalTerminal> terminal(std::in_place, clock, STDIN_FILENO, STDOUT_FILENO);
+  platform::LocalConsole& local = terminal->Console();
+  if (const platform::ConsoleInfo size = local.Info(); size.cols < kNeededCols || size.rows < kNeededRows) {
+    const std::string found =
+        "; this one has " + std::to_string(size.cols) + " columns and " + std::to_string(size.rows) + " rows";
+    terminal.reset();
     SayTerminalTooSmall(found.c_str());
     return 1;
   }
-  keyboard.AddSequences(renderer->TerminalKeys());
 
-  platform::TextScreen screen;
-  tui::Console console(screen, keyboard, clock);
-  console.SetPresent([&] { renderer->Draw(screen); });
-  console.SetBeep([&] { renderer->Bell(); });
+  tui::Console console(local.Screen(), terminal->Keyboard(), clock);
+  console.SetPresent([&] { local.Present(); });
+  console.SetBeep([&] { local.Write("\a"); });
+  // Every end unwinds to here, so the terminal is given back whatever ended the editor.
   try {
     const int code = setup::Editor(console, std::string(config::kConfigFileName)).Run();
-    renderer->Draw(screen);
-    renderer.reset();
-    LeaveClosingScreen(screen);
+    local.Present();
+    const platform::TextScreen closing = local.Screen();
+    terminal.reset();
+    LeaveClosingScreen(closing);
     return code;
+  } catch (const platform::ProgramEnd& end) {
+    return end.code;
   } catch (const platform::RunTimeError& e) {
-    renderer.reset();
+    terminal.reset();
     std::fprintf(stderr, "Runtime error %d at %04X:%04X (%s).\n", e.Code(), e.Site() >> 16, e.Site() & 0xFFFF,
                  e.what());
     return e.Code();
+  } catch (const std::exception& e) {
+    terminal.reset();
+    std::fprintf(stderr, "Runtime error %d (%s).\n", platform::rte::kRangeCheck, e.what());
+    return platform::rte::kRangeCheck;
   }
 }
 

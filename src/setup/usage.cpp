@@ -15,15 +15,18 @@ menu and the save is confirmed.
 Switches:
   --help, -h    show this text;  --version  show the version
 
+Keys anywhere: Ctrl-L or Alt-L redraws the screen, Ctrl-C ends without saving.
+
 Environment:
-  TERM          the terminal type, for its keys and its screen
+  TERM          the terminal type, for its keys and its screen (unknown or dumb: refused)
 
 Files:
   TELVER.CFG    the configuration in the current directory (created when missing)
 
 Exit codes:
   0    the editor was left normally
-  1    no terminal on standard output, or one smaller than 80 by 25
+  1    no terminal on standard output, one smaller than 80 by 25, or one it cannot draw
+  255  interrupted (Ctrl-C, SIGINT, SIGTERM)
   other  a run-time I/O error with its number
 
 See telsetup(1) and telver(1).)";

@@ -1,11 +1,21 @@
 #include "tui/console.h"
 
-#include <poll.h>
+#include <optional>
 
-#include <algorithm>
-#include <cerrno>
+#include "platform/input_wait.h"
+#include "platform/run_error.h"
+#include "platform/signals.h"
 
 namespace tui {
+namespace {
+
+// Ctrl-C, a hang-up of the terminal or a termination request ends the editor through the single
+// exit path, which gives the terminal back.
+void EndOnPendingSignal() {
+  if (const std::optional<int> code = platform::PendingSignalExit()) platform::Halt(*code);
+}
+
+}  // namespace
 
 Key Console::ReadKey() {
   const std::uint8_t first = ReadByte();
@@ -14,6 +24,7 @@ Key Console::ReadKey() {
 
 std::uint8_t Console::ReadByte() {
   while (!keyboard_.KeyWaiting()) {
+    EndOnPendingSignal();
     if (idle_) idle_();
     if (present_) present_();
     WaitForInput();
@@ -21,24 +32,17 @@ std::uint8_t Console::ReadByte() {
   return keyboard_.ReadKey();
 }
 
-// Sleeps until input may be there, a key the keyboard holds back (a lone Esc) is due, or the
-// clock reaches its next second, so the idle routine's clock moves on time.
+// Sleeps until input may be there, a key the keyboard holds back (a lone Esc) is due, a signal
+// comes (a resize among them), or the clock reaches its next second, so the idle routine's clock
+// moves on time.
 void Console::WaitForInput() {
-  int timeoutMs = 1000 - clock_.Now().millisecond;
-  if (const int held = keyboard_.HeldKeyDelayMs(); held >= 0) timeoutMs = std::min(timeoutMs, held);
-  const int fd = keyboard_.PollFd();
-  if (fd < 0) {
-    clock_.Sleep(timeoutMs);
-    return;
-  }
-  pollfd watch{fd, POLLIN, 0};
-  while (::poll(&watch, 1, timeoutMs) < 0 && errno == EINTR) {
-  }
+  platform::WaitForInput(clock_, &keyboard_, nullptr, 1000 - clock_.Now().millisecond);
 }
 
 void Console::Delay(int ms) {
   if (present_) present_();
   clock_.Sleep(ms);
+  EndOnPendingSignal();
 }
 
 void Console::Beep() {

@@ -1,7 +1,9 @@
 #pragma once
 // The screen kit's view of the local console: the text screen it draws on, keys read with an idle
 // routine running while none is waiting, timed pauses, and the beep. Waiting never spins: it
-// blocks on the keyboard (or sleeps on the clock) until a key comes or the next clock second.
+// blocks on the keyboard (or sleeps on the clock) until a key comes, a signal, or the next clock
+// second. A signal that ends the program (Ctrl-C, SIGTERM, SIGHUP) ends it from the wait through
+// platform::Halt.
 #include <cstdint>
 #include <functional>
 
@@ -29,7 +31,7 @@ inline constexpr std::uint8_t kBackspace = 0x08;
 inline constexpr std::uint8_t kTab = 0x09;
 inline constexpr std::uint8_t kEnter = 0x0D;
 inline constexpr std::uint8_t kEsc = 0x1B;
-inline constexpr std::uint8_t kShiftTabScan = 0x0F;
+inline constexpr std::uint8_t kShiftTabScan = platform::scan::kShiftTab;
 }  // namespace key
 
 class Console {

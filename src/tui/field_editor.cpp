@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace tui {
 
@@ -29,13 +30,15 @@ FieldEditor::TypeResult FieldEditor::Type(char c, bool insert) {
   firstKey_ = false;
   edited_ = true;
   text_ = std::move(candidate);
-  if (at == Width() - 1) return TypeResult::kFilledLastPosition;
+  behindFullField_ = at == Width() - 1;
+  if (behindFullField_) return TypeResult::kFilledLastPosition;
   cursor_ = at + 1;
   return TypeResult::kAccepted;
 }
 
 bool FieldEditor::CursorLeft() {
   firstKey_ = false;
+  behindFullField_ = false;
   if (cursor_ == 0) return false;
   --cursor_;
   return true;
@@ -43,6 +46,7 @@ bool FieldEditor::CursorLeft() {
 
 bool FieldEditor::CursorRight() {
   firstKey_ = false;
+  behindFullField_ = false;
   if (cursor_ >= LastCursor()) return false;
   ++cursor_;
   return true;
@@ -50,16 +54,24 @@ bool FieldEditor::CursorRight() {
 
 void FieldEditor::Home() {
   firstKey_ = false;
+  behindFullField_ = false;
   cursor_ = 0;
 }
 
 void FieldEditor::End() {
   firstKey_ = false;
   cursor_ = LastCursor();
+  behindFullField_ = false;
 }
 
+// Behind a full field the character before the cursor is the one shown under it.
 void FieldEditor::Backspace() {
   firstKey_ = false;
+  if (std::exchange(behindFullField_, false) && static_cast<int>(text_.size()) == Width()) {
+    text_.pop_back();
+    edited_ = true;
+    return;
+  }
   if (cursor_ == 0) return;
   text_.erase(static_cast<std::size_t>(--cursor_), 1);
   edited_ = true;
@@ -67,6 +79,7 @@ void FieldEditor::Backspace() {
 
 void FieldEditor::Delete() {
   firstKey_ = false;
+  behindFullField_ = false;
   if (cursor_ >= static_cast<int>(text_.size())) return;
   text_.erase(static_cast<std::size_t>(cursor_), 1);
   edited_ = true;

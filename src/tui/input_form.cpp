@@ -140,7 +140,10 @@ FormExit InputForm::Run(Console& console, int firstField) {
       DrawField(screen, field, editor.Text(), settings_.editAttr);
       screen.SetCursor(field.row, field.col + editor.Cursor());
       leave = HandleKey(console, console.ReadKey(), field, editor);
-      if (leave && !Store(console, field, editor)) leave.reset();
+      if (!leave) continue;
+      // Shown before it is checked: a message names a value that the field shows.
+      DrawField(screen, field, editor.Text(), settings_.editAttr);
+      if (!Store(console, field, editor)) leave.reset();
     }
     DrawField(screen, field, ValueText(field.target), settings_.fieldAttr);
     if (leave->exit) return *leave->exit;

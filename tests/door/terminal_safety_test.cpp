@@ -130,7 +130,7 @@ class TerminalSafetyTest : public BoardTest {
             doorkit::StartKit([this] {
               terminal = std::make_unique<platform::LocalTerminal>(clock);
               doorkit::KitDevices().console = &terminal->Console();
-              doorkit::KitDevices().keyboard = terminal->Keyboard();
+              doorkit::KitDevices().keyboard = &terminal->Keyboard();
             });
             StartDoor({});
             RunMainSequence();

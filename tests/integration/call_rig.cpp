@@ -160,7 +160,10 @@ CallResult CallRig::Run(const std::string& script, const std::vector<std::string
     return result;
   }
   std::optional<PseudoTerminal> console;
-  if (start_.consoleOnPty) console.emplace();
+  if (start_.consoleOnPty) {
+    console.emplace();
+    console->Resize(25, 80);
+  }
   ChildProgram telver(DoorArgs(door_, start_),
                       DoorOptions(start_, node_, DoorEnvironment(bbsPty, console ? console->Name() : ""), bbsPty,
                                   root_.File("screen")));

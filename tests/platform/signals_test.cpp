@@ -39,6 +39,26 @@ TEST_F(SignalsTest, EachSignalAsksForItsExitCodeOnce) {
   }
 }
 
+TEST_F(SignalsTest, AResizeWakesOnceAndEndsNothing) {
+  TakeTerminalResize();
+  ::raise(SIGWINCH);
+  EXPECT_TRUE(WakeFdReadable());
+  EXPECT_FALSE(EndingSignalPending());
+  SettleWake();
+  EXPECT_FALSE(WakeFdReadable()) << "the next wait sleeps again";
+  EXPECT_TRUE(TakeTerminalResize());
+  EXPECT_FALSE(TakeTerminalResize());
+  EXPECT_FALSE(PendingSignalExit());
+
+  ::raise(SIGWINCH);
+  ::raise(SIGINT);
+  SettleWake();
+  EXPECT_TRUE(WakeFdReadable()) << "an ending signal keeps the waits awake until it is handed out";
+  EXPECT_TRUE(EndingSignalPending());
+  EXPECT_EQ(PendingSignalExit(), 255);
+  EXPECT_TRUE(TakeTerminalResize());
+}
+
 TEST_F(SignalsTest, TheFirstSignalDecides) {
   ::raise(SIGHUP);
   ::raise(SIGINT);

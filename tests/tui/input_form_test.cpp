@@ -107,6 +107,60 @@ TEST_F(InputFormTest, OverwriteModeStaysInAFullField) {
   EXPECT_EQ(board_, 7);
 }
 
+TEST_F(InputFormTest, BackspaceBehindTheLastPositionDeletesTheCharacterTypedThere) {
+  struct Case {
+    int field;
+    const char* typed;
+    int backspaces;
+    const char* left;  // the text then
+  };
+  const Case cases[] = {
+      {2, "123", 1, "12"},  // the cursor stays shown on the 3 it stands behind
+      {2, "123", 2, "1"},   // and goes on from there as usual
+      {1, "YES", 1, "YE"},
+      {4, "12345", 3, "12"},
+  };
+  for (const Case& t : cases) {
+    testsupport::ScriptedKeyboard keys;
+    Console console(screen_, keys, clock_);
+    std::string shown;
+    keys.Type(t.typed);
+    for (int i = 0; i < t.backspaces; ++i) keys.Press(key::kBackspace);
+    keys.Then([&] {
+      shown = screen_.RowText(screen_.CursorRow()).substr(9, std::string(t.typed).size());
+    });
+    keys.Extended(kF10);
+    form_->Run(console, t.field);
+    std::string expected = t.left;
+    expected.resize(std::string(t.typed).size(), ' ');
+    EXPECT_EQ(shown, expected) << t.typed << " less " << t.backspaces;
+  }
+  EXPECT_EQ(board_, 1);
+  EXPECT_EQ(yesNo_, "YE");
+  EXPECT_EQ(security_, 12);
+}
+
+TEST_F(InputFormTest, NumberFilledInInsertModeIsShownBeforeItsRangeIsChecked) {
+  std::string field;
+  std::string message;
+  keys_.Extended(kIns)
+      .Extended(kDown)
+      .Type("201")  // the 1 fills the field, which then leaves for the check
+      .Then([&] {
+        field = screen_.RowText(6).substr(9, 3);
+        message = screen_.RowText(24);
+      })
+      .Type("x")
+      .Extended(platform::scan::kHome)
+      .Extended(kDel, 3)
+      .Type("20")
+      .Extended(kF10);
+  Run();
+  EXPECT_EQ(field, "201");
+  EXPECT_NE(message.find("Error value must be in the range 0 to 200"), std::string::npos) << message;
+  EXPECT_EQ(board_, 20);
+}
+
 TEST_F(InputFormTest, InsertShiftsTheTextRightAndRefusesAFullField) {
   // "NO " less its O is "N "; E goes in between, and X would push the blank out of the field.
   keys_.Extended(kIns).Extended(kEnd).Press(key::kBackspace).Type("E").Type("X").Extended(kF10);
