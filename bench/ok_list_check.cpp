@@ -1,16 +1,17 @@
 // Measures the TELVER.OK check (is the number among the lines already called?) over lists of
-// 100,000 and 1,000,000 lines that do not hold it, so every line is read, against `grep -Fxq` of
-// the same number in the same file, with the file in the page cache.
+// 1,000,000 and 10,000,000 lines that do not hold it, so every line is read: a process that does the
+// door's whole check against `grep -Fxq` of the same number in the same file, in pairs, with the
+// file in the page cache.
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "bench_support.h"
 #include "door/number_lists.h"
-#include "platform/files.h"
+#include "doorkit/session.h"
 
 namespace {
 
-constexpr int kRuns = 7;
 const std::string kNumber = "212-555-0000";
 
 void WriteOkList(const std::string& path, int lines) {
@@ -24,26 +25,28 @@ void WriteOkList(const std::string& path, int lines) {
   }
 }
 
-void Check(const std::string& path) {
-  const platform::DosFile list = platform::DosFile::Open(path, platform::OpenMode::kRead);
-  const std::string numbers[] = {kNumber};
-  if (door::FirstListedOf(list, numbers)) std::exit(1);
+// The door's side: the check of the program directory's TELVER.OK, as the screening makes it.
+int CheckAsTheDoorDoes(const std::string& programDir) {
+  doorkit::Session().ProgramDir = programDir;
+  const std::optional<platform::DosFile> list = door::OpenNumberList(door::kOkListName);
+  if (!list) return 2;
+  return door::FirstListedOf(*list, std::span(&kNumber, 1)) ? 0 : 1;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "--check") return CheckAsTheDoorDoes(argv[2]);
   const bench::ScratchDir dir("ok-list");
   const std::string path = dir.File("TELVER.OK");
-  for (const int lines : {100'000, 1'000'000}) {
+  for (const int lines : {1'000'000, 10'000'000}) {
     WriteOkList(path, lines);
-    bench::RunProgram({"cat", path});  // into the page cache
-    const double grep = bench::MedianMs(kRuns, [&] {
-      if (bench::RunProgram({"grep", "-Fxq", kNumber, path}) != 1) std::exit(1);
-    });
-    const double check = bench::MedianMs(kRuns, [&] { Check(path); });
-    bench::Row("TELVER.OK check, " + std::to_string(lines) + " lines",
-               bench::Format("%.2f x grep -Fxq (%.1f ms vs %.1f ms)", check / grep, check, grep));
+    bench::Run({{"cat", path}});  // into the page cache
+    const bench::Comparison c = bench::Compare(
+        lines > 1'000'000 ? 9 : 21, [&] { return bench::Of(bench::Run({{bench::SelfPath(), "--check", dir.Path()}})); },
+        [&] { return bench::Of(bench::Run({{"grep", "-Fxq", kNumber, path}})); });
+    bench::Row("TELVER.OK check, " + std::to_string(lines / 1'000'000) + " million lines, number absent",
+               bench::RatioFigure(c, "grep -Fxq"));
   }
   return 0;
 }

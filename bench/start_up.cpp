@@ -1,69 +1,45 @@
-// Measures the start of telver up to its first screen (the banner), on a board laid out in a
-// scratch directory, with the caller on a pseudo-terminal: the kit's start, the drop-file
-// conversion and reading, the time top-up, the FOSSIL check and the banner. The deliberate pauses of
-// the kit (its greeting, the local-mode and warning waits) are left out by running on the fake
-// clock, whose waits return at once; everything else is real: files, line, console model.
+// Measures the start of the real telver on the sample RemoteAccess 2.00 board, with the caller on
+// a pseudo-terminal and the local screen headless: the time and the processor time from the start
+// of the process to the first byte it writes to the local screen (the program is stopped there,
+// before any of the kit's deliberate pauses).
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench_support.h"
-#include "door/start_up.h"
-#include "doorkit/devices.h"
-#include "doorkit/environment.h"
-#include "doorkit/fossil.h"
-#include "doorkit/session.h"
-#include "platform/clock.h"
-#include "platform/local_console.h"
-#include "platform/process.h"
-#include "platform/run_error.h"
-
-namespace {
-
-constexpr int kRuns = 51;
-
-void LayOutBoard(const bench::ScratchDir& dir) {
-  // A RemoteAccess 1.10 record, so the start converts it, with a caller short of time.
-  std::string exitInfo(1493, '\0');
-  exitInfo[435] = 3;
-  std::ofstream(dir.File("EXITINFO.BBS"), std::ios::binary) << exitInfo;
-  std::ofstream(dir.File("DORINFO1.DEF"), std::ios::binary)
-      << "VELMORA BBS\r\nSAM\r\nSYSOP\r\nCOM1\r\n2400 BAUD,N,8,1\r\n 0\r\nJANE\r\nCALLER\r\nSPRINGFIELD\r\n1\r\n10\r\n3\r\n";
-}
-
-}  // namespace
 
 int main() {
   const bench::ScratchDir dir("start-up");
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return 1;
-  ::setenv("ZQ_COM1", ::ptsname(master), 1);
-  ::unsetenv("RA");
-  ::unsetenv("RASEM");
-  ::unsetenv("ZQ_DEBUG");
-  if (::chdir(dir.Path().c_str()) != 0) return 1;
-  platform::RecordInvocation(dir.File("telver"));
+  const std::string root = dir.File("board") + "/";
+  std::filesystem::copy(SOURCE_ROOT "/demo/sample-bbs", root, std::filesystem::copy_options::recursive);
+  std::filesystem::create_symlink(TELVER_BINARY, root + "door/telver");
+  const int caller = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (caller < 0 || ::grantpt(caller) != 0 || ::unlockpt(caller) != 0) return 1;
 
-  platform::FakeClock clock;
-  platform::ModelConsole console;
-  const double ms = bench::MedianMs(kRuns, [&] {
-    LayOutBoard(dir);
-    doorkit::KitDevices() = doorkit::Devices{&clock, &console, nullptr, nullptr};
-    try {
-      doorkit::StartKit([] {});
-      door::StartDoor({});
-    } catch (const platform::ProgramEnd& end) {
-      std::exit(end.code == 0 ? 2 : 1);
-    }
-    // Empty the caller's side, so the line never fills up over the runs.
-    char buffer[65536];
-    ::fcntl(master, F_SETFL, O_NONBLOCK);
-    while (::read(master, buffer, sizeof buffer) > 0) {
-    }
-  });
-  bench::Row("Start of telver to its first screen, without the kit's pauses", bench::Format("%.2f ms", ms));
+  constexpr int kRuns = 31;
+  std::vector<double> wall, cpu;
+  for (int i = 0; i < kRuns; ++i) {
+    int screen[2];
+    if (::pipe(screen) != 0) return 1;
+    bench::Launch launch({root + "door/telver", "/N1"}, screen[1]);
+    launch.dir = root + "node1";
+    launch.env = {std::string("ZQ_COM1=") + ::ptsname(caller), "RA=C:\\RA", "ZQ_DRIVE_C=" + root};
+    bench::Process telver(launch);
+    ::close(screen[1]);
+    pollfd ready{screen[0], POLLIN, 0};
+    if (::poll(&ready, 1, 10'000) != 1) return 1;
+    const bench::Timing timing = telver.Finish(true);
+    ::close(screen[0]);
+    wall.push_back(timing.wallMs);
+    cpu.push_back(timing.cpuMs);
+  }
+  bench::Row("Start of telver to its first local byte, RA 2.00 board",
+             bench::Format("%.2f ms, CPU %.2f ms (median of %.0f runs)", bench::Quantile(wall, 0.5),
+                           bench::Quantile(cpu, 0.5), kRuns));
   return 0;
 }

@@ -1,10 +1,10 @@
-// Measures the duplicate-number search through a user file of 10,000 and of 100,000 records of
-// each USERS.BBS layout, none of them holding the number, so every record is read. The search is
-// timed against `cat` of the same file into /dev/null (the cost of just reading the bytes) with the
-// file in the page cache; the median of several runs of each gives their ratio, and the time per
-// record at both sizes shows how the search grows.
+// Measures the duplicate-number check through a user file of 100,000 and of 1,000,000 records of
+// each USERS.BBS layout, none of them holding the number, so every record is read: a process that
+// does the door's whole check against `cat` of the same file into /dev/null (the cost of just
+// reading the bytes), in pairs, with the file in the page cache.
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "bench_support.h"
 #include "door/users_file.h"
@@ -12,8 +12,6 @@
 #include "platform/files.h"
 
 namespace {
-
-constexpr int kRuns = 9;
 
 void WriteUsersFile(const std::string& path, const door::UserRecordLayout& layout, int records) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -27,36 +25,39 @@ void WriteUsersFile(const std::string& path, const door::UserRecordLayout& layou
   }
 }
 
-void Search(const std::string& path, door::UsersLayout layout) {
+// The door's side: the check of the caller's numbers through the whole file.
+int CheckAsTheDoorDoes(const std::string& path, std::string_view layoutName) {
+  const door::UsersLayout layout =
+      layoutName == "111" ? door::UsersLayout::kRemoteAccess111 : door::UsersLayout::kRemoteAccess200;
   const platform::DosFile file = platform::DosFile::Open(path, platform::OpenMode::kRead);
   const std::string numbers[] = {"1-212-555-0000", "212-555-0000"};
-  if (door::FindOtherUserWithNumber(file, layout, "The Caller", numbers)) std::exit(1);
+  return door::FindOtherUserWithNumber(file, layout, "The Caller", numbers) ? 0 : 1;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string_view(argv[1]) == "--check") return CheckAsTheDoorDoes(argv[2], argv[3]);
   const bench::ScratchDir dir("users-scan");
   const std::string path = dir.File("USERS.BBS");
   struct Layout {
     const char* label;
+    const char* name;
     door::UsersLayout layout;
   };
-  for (const Layout l : {Layout{"RA 2.00", door::UsersLayout::kRemoteAccess200},
-                         Layout{"RA 1.11", door::UsersLayout::kRemoteAccess111}}) {
-    double perRecord[2] = {};
-    int size = 0;
-    for (const int records : {10'000, 100'000}) {
+  for (const Layout l : {Layout{"RA 2.00", "200", door::UsersLayout::kRemoteAccess200},
+                         Layout{"RA 1.11", "111", door::UsersLayout::kRemoteAccess111}}) {
+    for (const int records : {100'000, 1'000'000}) {
       WriteUsersFile(path, door::RecordLayoutOf(l.layout), records);
-      bench::RunProgram({"cat", path});  // into the page cache
-      const double cat = bench::MedianMs(kRuns, [&] { bench::RunProgram({"cat", path}); });
-      const double search = bench::MedianMs(kRuns, [&] { Search(path, l.layout); });
-      perRecord[size++] = search / records;
-      bench::Row(std::string("USERS.BBS duplicate check, ") + l.label + ", " + std::to_string(records) + " records",
-                 bench::Format("%.2f x cat (%.1f ms vs %.1f ms)", search / cat, search, cat));
+      bench::Run({{"cat", path}});  // into the page cache
+      const bench::Comparison c = bench::Compare(
+          records > 100'000 ? 9 : 21,
+          [&] { return bench::Of(bench::Run({{bench::SelfPath(), "--check", path, l.name}})); },
+          [&] { return bench::Of(bench::Run({{"cat", path}})); });
+      bench::Row(std::string("USERS.BBS check, ") + l.label + ", " +
+                     (records > 100'000 ? "1,000,000" : "100,000") + " records",
+                 bench::RatioFigure(c, "cat"));
     }
-    bench::Row(std::string("USERS.BBS duplicate check, ") + l.label + ", growth 10,000 -> 100,000",
-               bench::Format("%.2f x the time per record", perRecord[1] / perRecord[0]));
   }
   return 0;
 }

@@ -22,8 +22,12 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
+// Length and last character first: the numbers of one board mostly share their start, so these
+// settle nearly every record before a full compare.
 bool IsOneOf(std::string_view phone, std::span<const std::string> numbers) {
-  return std::find(numbers.begin(), numbers.end(), phone) != numbers.end();
+  for (const std::string& number : numbers)
+    if (number.size() == phone.size() && (phone.empty() || number.back() == phone.back()) && number == phone) return true;
+  return false;
 }
 
 }  // namespace

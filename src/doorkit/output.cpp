@@ -16,7 +16,6 @@ namespace {
 constexpr char kBel = '\a';
 constexpr char kFormFeed = '\f';
 constexpr std::uint8_t kClearAttribute = 0x07;  // light grey on black, for the direct clears
-constexpr int kLastTextRow = 23;                 // rows 24 and 25 hold the status line
 constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kAnsiClear = "\x1b[2J";
 
@@ -161,7 +160,7 @@ void ProtectStatusLine() {
   if (screen.CursorRow() <= kLastTextRow) return;
   const int col = screen.CursorCol();
   screen.ScrollUp(1, kLastTextRow);
-  for (int c = 1; c <= platform::TextScreen::kCols; ++c) screen.Put(kLastTextRow, c, ' ', screen.At(kLastTextRow, c).attr);
+  screen.BlankRow(kLastTextRow);
   screen.SetCursor(kLastTextRow, col);
   KitConsole().Present();
 }

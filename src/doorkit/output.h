@@ -24,6 +24,9 @@ void NewLine();
 void BackErase(char ch);
 void ClearScreen();
 void AnsiGotoXY(int row, int col);
+// The last row of text while the status line is shown in rows 24 and 25.
+inline constexpr int kLastTextRow = 23;
+// Scrolls the text rows up when the cursor has gone below kLastTextRow, so it stays off the status line.
 void ProtectStatusLine();
 
 }  // namespace doorkit

@@ -1,5 +1,6 @@
 #include "doorkit/show_file.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "doorkit/status_line.h"
 #include "doorkit/strings.h"
 #include "exitconv/exit_info_rec.h"
+#include "platform/byte_scan.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/local_console.h"
@@ -21,6 +23,7 @@ namespace doorkit {
 namespace {
 
 constexpr std::size_t kMaxLine = 255;
+constexpr std::int64_t kCheckIntervalMs = 50;
 constexpr int kExitInfoMissing = 5;
 
 namespace ctl {
@@ -36,6 +39,15 @@ constexpr char kWait = 23;
 constexpr char kEsc = 27;
 }  // namespace ctl
 
+// The characters that do something of their own in a line.
+constexpr std::array<bool, 256> kCodes = [] {
+  std::array<bool, 256> codes{};
+  for (const char code : {ctl::kWaitForCr, ctl::kDropB, ctl::kDropC, ctl::kPagingOn, ctl::kPagingOff,
+                          ctl::kUserValue, ctl::kSystemValue, ctl::kClear, ctl::kWait, ctl::kEsc})
+    codes[static_cast<std::uint8_t>(code)] = true;
+  return codes;
+}();
+
 enum class PauseMode { kNone = 0, kPauseLine = 1, kMorePrompt = 2 };
 
 // The caller's record as EXITINFO.BBS holds it right now: the account operations may have changed
@@ -50,27 +62,47 @@ exitconv::ExitInfoRec ReadExitInfoNow() {
   return exitconv::ExitInfoRec::FromBytes(raw);
 }
 
+// "[2J" after an ESC, the J in either case.
+bool IsClearSequence(std::string_view after) {
+  return after.size() == 3 && after[0] == '[' && after[1] == '2' && UpCase(after[2]) == 'J';
+}
+
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
 
-// Sends one piece of a line: to the caller as it is, and to the local screen while the sysop
-// watches, with the cursor kept off the status line after every character.
-void SendPiece(std::string_view piece) {
-  const DoorSession& s = Session();
-  if (!s.LocalMode) ComSendText(piece);
-  if (!s.Snoop) return;
-  if (!s.StatusLineOn) {
-    KitConsole().Write(piece);
-    return;
+// What a display sends, gathered into blocks: the same bytes go to the caller and, while the sysop
+// watches, to the local screen, each side in one write a block. A block goes out when it is full
+// and before anything that writes or waits on its own, so both sides keep the order of the file.
+class ShowOutput {
+ public:
+  ShowOutput() { block_.reserve(kBlockBytes + kMaxLine * 4); }
+  ShowOutput(const ShowOutput&) = delete;
+  ShowOutput& operator=(const ShowOutput&) = delete;
+
+  void Add(std::string_view bytes) {
+    block_.append(bytes);
+    if (block_.size() >= kBlockBytes) Flush();
   }
-  for (std::size_t i = 0; i < piece.size(); ++i) {
-    KitConsole().Write(piece.substr(i, 1));
-    ProtectStatusLine();
+
+  void Flush() {
+    if (block_.empty()) return;
+    const DoorSession& s = Session();
+    if (!s.LocalMode) ComSendText(block_);
+    if (s.Snoop && s.StatusLineOn) {
+      KitConsole().WriteAbove(block_, kLastTextRow, ProtectStatusLine);
+    } else if (s.Snoop) {
+      KitConsole().Write(block_);
+    }
+    block_.clear();
   }
-}
+
+ private:
+  static constexpr std::size_t kBlockBytes = 32 * 1024;
+  std::string block_;
+};
 
 // One display of a text file: the arguments after clamping, the fresh record copy, the line
 // counter and the paging switch.
@@ -90,79 +122,83 @@ class FileShow {
   bool ShowLine(std::string_view line) {
     ++lineCount_;
     if (line.empty()) {
-      SendPiece("\r\n");
+      out_.Add("\r\n");
       return true;
     }
     for (std::size_t i = 0; i < line.size(); ++i) {
-      std::string piece = IsCode(line[i]) ? PieceAt(line, i) : PlainRun(line, i);
-      if (i + 1 >= line.size()) piece += "\r\n";
-      SendPiece(piece);
+      if (IsCode(line[i])) {
+        AddCodeAt(line, i);
+      } else {
+        AddPlainRun(line, i);
+      }
     }
+    out_.Add("\r\n");
     return PauseCheck();
   }
+
+  // Sends what is gathered, before the periodic check or the end of the display.
+  void Flush() { out_.Flush(); }
 
  private:
   static int Clamp(int value, int max) { return value < 0 || value > max ? 0 : value; }
 
-  static bool IsCode(char c) {
-    switch (c) {
-      case ctl::kWaitForCr: case ctl::kDropB: case ctl::kDropC: case ctl::kPagingOn: case ctl::kPagingOff:
-      case ctl::kUserValue: case ctl::kSystemValue: case ctl::kClear: case ctl::kWait: case ctl::kEsc:
-        return true;
-      default:
-        return false;
-    }
-  }
+  static bool IsCode(char c) { return kCodes[static_cast<std::uint8_t>(c)]; }
 
   // The characters from i up to the next code, which pass unchanged; i moves onto the last.
-  static std::string PlainRun(std::string_view line, std::size_t& i) {
-    std::size_t end = i + 1;
-    while (end < line.size() && !IsCode(line[end])) ++end;
-    const std::string run(line.substr(i, end - i));
+  void AddPlainRun(std::string_view line, std::size_t& i) {
+    std::size_t end = platform::FindControlByte(line, i + 1);  // every code is a control byte
+    while (end < line.size() && !IsCode(line[end])) end = platform::FindControlByte(line, end + 1);
+    out_.Add(line.substr(i, end - i));
     i = end - 1;
-    return run;
   }
 
-  // What position i of the line sends, after the code there has done its work; i moves on past
-  // the letters and digits a code takes. A code cut off by the end of the line sends nothing and
-  // never reads past the line.
-  std::string PieceAt(std::string_view line, std::size_t& i) {
+  // Does the work of the code at position i and adds what it sends; i moves on past the letters
+  // and digits a code takes. A code cut off by the end of the line sends nothing and never reads
+  // past the line. Codes that wait, take keys or write on their own go after what came before.
+  void AddCodeAt(std::string_view line, std::size_t& i) {
     const char ch = line[i];
     switch (ch) {
       case ctl::kWaitForCr:
+        out_.Flush();
         while (GetKey() != '\r') {
         }
-        return {};
+        return;
       case ctl::kDropB:
       case ctl::kDropC:
-        return {};
+        return;
       case ctl::kPagingOn:
         paging_ = true;
-        return {};
+        return;
       case ctl::kPagingOff:
         paging_ = false;
-        return {};
+        return;
       case ctl::kClear:
+        out_.Flush();
         ClearScreen();
-        return {};
+        return;
       case ctl::kWait:
         // Two waits of one second: the code has always paused for two seconds in all.
+        out_.Flush();
         KitClock().Sleep(1000);
         KitClock().Sleep(1000);
-        return {};
+        return;
       case ctl::kUserValue:
-        return TakeCode(line, i, 1) ? UserMacroValue(line[i], Source()) : std::string();
+        if (TakeCode(line, i, 1)) out_.Add(UserMacroValue(line[i], Source()));
+        return;
       case ctl::kSystemValue:
-        return SystemCode(line, i);
+        AddSystemCode(line, i);
+        return;
       case ctl::kEsc:
-        if (UpperStr(line.substr(i + 1, 3)) == "[2J") {
+        if (IsClearSequence(line.substr(i + 1, 3))) {
           i += 3;
+          out_.Flush();
           ClearScreen();
-          return {};
+          return;
         }
-        return std::string(1, ch);  // other sequences reach the caller unchanged
+        out_.Add(line.substr(i, 1));  // other sequences reach the caller unchanged
+        return;
       default:
-        return std::string(1, ch);
+        out_.Add(line.substr(i, 1));
     }
   }
 
@@ -173,21 +209,24 @@ class FileShow {
     return complete;
   }
 
-  std::string SystemCode(std::string_view line, std::size_t& i) {
-    if (!TakeCode(line, i, 1)) return {};
+  void AddSystemCode(std::string_view line, std::size_t& i) {
+    if (!TakeCode(line, i, 1)) return;
     const std::size_t codeAt = i;
     switch (line[i]) {
       case '[':
-        if (TakeCode(line, i, 2)) SetColourCode(line[codeAt + 1], line[codeAt + 2]);
-        return {};
-      case ']':
-        if (!TakeCode(line, i, 3)) return {};
-        {
-          const std::string_view number = line.substr(codeAt + 1, 3);
-          return PromptText(number).value_or(std::string(number));
+        if (TakeCode(line, i, 2)) {
+          out_.Flush();
+          SetColourCode(line[codeAt + 1], line[codeAt + 2]);
         }
+        return;
+      case ']':
+        if (TakeCode(line, i, 3)) {
+          const std::string_view number = line.substr(codeAt + 1, 3);
+          out_.Add(PromptText(number).value_or(std::string(number)));
+        }
+        return;
       default:
-        return SystemMacroValue(line[i], Source());
+        out_.Add(SystemMacroValue(line[i], Source()));
     }
   }
 
@@ -209,6 +248,7 @@ class FileShow {
   bool PauseCheck() {
     if (promptColor_ == 0 || !paging_ || lineCount_ + 1 <= Session().PageLength) return true;
     lineCount_ = 0;
+    out_.Flush();
     switch (pauseMode_) {
       case PauseMode::kPauseLine:
         if (Session().StatusLineOn) ProtectStatusLine();
@@ -244,6 +284,7 @@ class FileShow {
   exitconv::ExitInfoRec exitInfo_;
   int lineCount_ = 0;
   bool paging_ = true;
+  ShowOutput out_;
 };
 
 // The directory with a separator at its end; a Linux directory already ending in "/" keeps it.
@@ -279,12 +320,19 @@ void ShowFile(int textColor, int pauseMode, int promptColor, std::string_view na
   if (show.TextColor() != 0) SetColor(0, show.TextColor(), false);
 
   platform::TextLineReader reader(*file);
-  std::string line;
+  std::string_view line;
+  std::int64_t nextCheckMs = KitClock().SteadyMs();
   while (reader.Next(line, kMaxLine)) {
-    // A long file keeps the clock, the time limit and the carrier watch going.
-    DoorTick();
+    // A long file keeps the clock, the time limit and the carrier watch going: a hang-up ends it
+    // within one check interval.
+    if (KitClock().SteadyMs() >= nextCheckMs) {
+      show.Flush();
+      DoorTick();
+      nextCheckMs = KitClock().SteadyMs() + kCheckIntervalMs;
+    }
     if (!show.ShowLine(line)) return;
   }
+  show.Flush();
   file->Close();
   if (Session().StatusLineOn) DrawStatusLine();
 }

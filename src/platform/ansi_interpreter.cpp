@@ -39,6 +39,23 @@ void AnsiInterpreter::Print(std::uint8_t ch) {
   }
 }
 
+// The part of the run that fits on the cursor's row, with the same effect as printing it byte by
+// byte: the cursor wraps after a character in column 80.
+std::size_t AnsiInterpreter::PrintRun(std::string_view run) {
+  const int row = screen_.CursorRow();
+  const int col = screen_.CursorCol();
+  const auto room = static_cast<std::size_t>(kCols - col + 1);
+  const std::size_t n = std::min(run.size(), room);
+  screen_.WriteAt(row, col, run.substr(0, n), Attribute());
+  if (n < room) {
+    MoveCursor(row, col + static_cast<int>(n));
+  } else {
+    MoveCursor(row, 1);
+    LineFeed();
+  }
+  return n;
+}
+
 void AnsiInterpreter::LineFeed() {
   const int row = screen_.CursorRow();
   if (row < kRows) {

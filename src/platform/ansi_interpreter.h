@@ -16,6 +16,10 @@ class AnsiInterpreter final : private AnsiHandler {
  public:
   explicit AnsiInterpreter(TextScreen& screen);
   void Feed(std::string_view bytes) { parser_.Feed(bytes); }
+  // Feeds bytes until one leaves the cursor below lastRow; how many bytes were taken.
+  std::size_t FeedAbove(std::string_view bytes, int lastRow) {
+    return parser_.FeedUntil(bytes, [this, lastRow] { return screen_.CursorRow() > lastRow; });
+  }
   // The attribute text is written in now.
   std::uint8_t Attribute() const;
   // Called for each BEL.
@@ -23,6 +27,7 @@ class AnsiInterpreter final : private AnsiHandler {
 
  private:
   void Print(std::uint8_t ch) override;
+  std::size_t PrintRun(std::string_view run) override;
   void Execute(std::uint8_t control) override;
   void CsiDispatch(const CsiSequence& sequence) override;
   void EscDispatch(std::uint8_t intermediate, std::uint8_t final) override;

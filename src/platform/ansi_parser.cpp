@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/byte_scan.h"
+
 namespace platform {
 namespace {
 
@@ -17,6 +19,10 @@ enum Action : std::uint8_t {
   kEscDispatch,
   kCsiDispatch,
 };
+
+constexpr bool ReachesTheHandler(Action action) {
+  return action == kPrint || action == kExecute || action == kEscDispatch || action == kCsiDispatch;
+}
 
 struct Rule {
   State state;
@@ -100,16 +106,29 @@ constexpr Table BuildTable() {
 
 constexpr Table kTable = BuildTable();
 constexpr int kMaxParamValue = 9999;
+constexpr std::uint8_t kFirstPrintable = 0x20;  // every byte from here up prints in the ground state
 
 }  // namespace
 
-void AnsiParser::Feed(std::string_view bytes) {
-  for (char c : bytes) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    const Entry& e = kTable[static_cast<std::size_t>(state_)][byte];
-    state_ = e.next;  // before the action, so a handler that feeds back sees the new state
-    Perform(e.action, byte);
+std::size_t AnsiParser::FeedUntil(std::string_view bytes, const std::function<bool()>& stop) {
+  std::size_t at = 0;
+  std::size_t runEnd = 0;  // where the run of printable bytes at `at` ends, once found
+  while (at < bytes.size()) {
+    const auto byte = static_cast<std::uint8_t>(bytes[at]);
+    if (state_ == State::kGround && byte >= kFirstPrintable) {
+      // Text goes to the handler in runs rather than byte by byte.
+      if (runEnd <= at) runEnd = FindControlByte(bytes, at + 1);
+      at += handler_.PrintRun(bytes.substr(at, runEnd - at));
+    } else {
+      const Entry& e = kTable[static_cast<std::size_t>(state_)][byte];
+      state_ = e.next;  // before the action, so a handler that feeds back sees the new state
+      Perform(e.action, byte);
+      ++at;
+      if (!ReachesTheHandler(e.action)) continue;  // only the handler's events can call for a stop
+    }
+    if (stop && stop()) break;
   }
+  return at;
 }
 
 void AnsiParser::Perform(std::uint8_t action, std::uint8_t byte) {

@@ -4,7 +4,9 @@
 // state); whatever it does not know is consumed and dropped. Every byte from 20h up prints, as
 // on a PC text screen (CP437 has glyphs there), so there are no 8-bit control codes.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace platform {
@@ -26,6 +28,12 @@ class AnsiHandler {
  public:
   virtual ~AnsiHandler() = default;
   virtual void Print(std::uint8_t ch) = 0;
+  // Prints from the start of a run of printable bytes, as many as the handler takes in one go (at
+  // least one); how many that was.
+  virtual std::size_t PrintRun(std::string_view run) {
+    Print(static_cast<std::uint8_t>(run.front()));
+    return 1;
+  }
   virtual void Execute(std::uint8_t control) = 0;
   virtual void CsiDispatch(const CsiSequence& sequence) = 0;
   // ESC followed by an optional intermediate byte and a final byte (ESC 7, ESC 8 ...).
@@ -47,7 +55,10 @@ class AnsiParser {
   static constexpr int kStates = 8;
 
   explicit AnsiParser(AnsiHandler& handler) : handler_(handler) {}
-  void Feed(std::string_view bytes);
+  void Feed(std::string_view bytes) { FeedUntil(bytes, nullptr); }
+  // Feeds bytes until stop, asked after each event that reaches the handler, says to; how many
+  // bytes were taken.
+  std::size_t FeedUntil(std::string_view bytes, const std::function<bool()>& stop);
   State CurrentState() const { return state_; }
 
  private:

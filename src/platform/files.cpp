@@ -12,11 +12,14 @@
 #include <random>
 #include <utility>
 
+#include "platform/byte_scan.h"
 #include "platform/run_error.h"
 #include "platform/syscalls.h"
 
 namespace platform {
 namespace {
+
+constexpr std::uint8_t kCtrlZ = 0x1A;
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -69,32 +72,40 @@ bool ModeDeniesWrite(const struct stat& st) {
   throw RunTimeError(rte::kAccessDenied, SiteId(where), path + " is read-only");
 }
 
-}  // namespace
-
-ResolvedName ResolveName(std::string_view dosPath) {
-  ResolvedName out;
-  std::string path(dosPath);
-  std::replace(path.begin(), path.end(), '\\', '/');
-
-  std::string base;
-  // A drive is an ASCII letter, whatever the locale says of other bytes.
-  const char first = path.empty() ? '\0' : path[0];
-  const bool driveLetter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
-  if (path.size() >= 2 && path[1] == ':' && driveLetter) {
-    const char drive = first >= 'a' ? static_cast<char>(first - ('a' - 'A')) : first;
-    const std::string variable = std::string("ZQ_DRIVE_") + drive;
-    const char* mapped = std::getenv(variable.c_str());
-    if (mapped == nullptr || *mapped == '\0') {
-      out.path = path;
-      out.error = rte::kPathNotFound;
-      return out;
-    }
-    base = mapped;
-    path = path.substr(2);
-    if (!path.empty() && path.front() != '/') path.insert(path.begin(), '/');
-    path = base + path;
+// The components of a path joined as the walk joins them, empty ones left out, nothing looked up.
+std::string JoinedAsSpelled(const std::string& path) {
+  std::string joined = path.starts_with('/') ? "/" : "";
+  std::size_t pos = joined.size();
+  while (pos < path.size()) {
+    std::size_t next = path.find('/', pos);
+    if (next == std::string::npos) next = path.size();
+    if (next > pos) joined = Join(joined, std::string_view(path).substr(pos, next - pos));
+    pos = next + 1;
   }
+  return joined;
+}
 
+// Most names are spelled as they are on disk: one look at the whole path, or at its directory and
+// then one search of that directory, gives what the walk through every component would, with a
+// number of look-ups that does not grow with the depth of the path. Nothing when the walk is needed.
+std::optional<ResolvedName> ResolveAsSpelled(const std::string& path) {
+  const std::string joined = JoinedAsSpelled(path);
+  if (joined.empty()) return std::nullopt;
+  if (Exists(joined)) return ResolvedName{joined, true, 0};
+  const std::size_t slash = joined.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : joined.substr(0, std::max<std::size_t>(slash, 1));
+  const std::string_view last = std::string_view(joined).substr(slash == std::string::npos ? 0 : slash + 1);
+  if (last == "." || last == ".." || (!dir.empty() && !Exists(dir))) return std::nullopt;
+  const std::optional<std::string> match = FindNoCase(dir, last);
+  if (!match) return ResolvedName{joined, false, 0};
+  const std::string found = Join(dir, *match);
+  return ResolvedName{found, Exists(found), 0};
+}
+
+// Component by component: each matches an existing entry, as spelled or else without regard to
+// case; a directory on the way that does not exist is error 3.
+ResolvedName WalkNoCase(const std::string& path) {
+  ResolvedName out;
   std::string resolved = path.starts_with('/') ? "/" : "";
   std::size_t pos = resolved.size();
   while (pos <= path.size()) {
@@ -126,6 +137,28 @@ ResolvedName ResolveName(std::string_view dosPath) {
   out.path = resolved;
   out.exists = Exists(resolved);
   return out;
+}
+
+}  // namespace
+
+ResolvedName ResolveName(std::string_view dosPath) {
+  std::string path(dosPath);
+  std::replace(path.begin(), path.end(), '\\', '/');
+
+  // A drive is an ASCII letter, whatever the locale says of other bytes.
+  const char first = path.empty() ? '\0' : path[0];
+  const bool driveLetter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+  if (path.size() >= 2 && path[1] == ':' && driveLetter) {
+    const char drive = first >= 'a' ? static_cast<char>(first - ('a' - 'A')) : first;
+    const std::string variable = std::string("ZQ_DRIVE_") + drive;
+    const char* mapped = std::getenv(variable.c_str());
+    if (mapped == nullptr || *mapped == '\0') return ResolvedName{path, false, rte::kPathNotFound};
+    std::string rest = path.substr(2);
+    if (!rest.empty() && rest.front() != '/') rest.insert(rest.begin(), '/');
+    path = mapped + rest;
+  }
+  if (std::optional<ResolvedName> quick = ResolveAsSpelled(path)) return std::move(*quick);
+  return WalkNoCase(path);
 }
 
 bool PathExists(std::string_view dosPath) { return ResolveName(dosPath).exists; }
@@ -423,41 +456,100 @@ bool TextLineReader::Fill() {
   if (ended_) return false;
   constexpr std::size_t kBlock = 64 * 1024;
   buffer_.resize(kBlock);
-  const std::size_t n = file_.ReadSome(offset_, buffer_);
-  buffer_.resize(n);
+  std::size_t n = file_.ReadSome(offset_, buffer_);
   offset_ += static_cast<std::int64_t>(n);
-  pos_ = 0;
+  if (const void* eof = std::memchr(buffer_.data(), kCtrlZ, n)) {
+    n = static_cast<std::size_t>(static_cast<const std::uint8_t*>(eof) - buffer_.data());
+    ended_ = true;
+  }
   if (n == 0) ended_ = true;
+  buffer_.resize(n);
+  pos_ = 0;
+  freshBlock_ = true;
   return n != 0;
 }
 
-int TextLineReader::Peek() {
-  if (pos_ >= buffer_.size() && !Fill()) return -1;
-  const int c = buffer_[pos_];
-  if (c == 0x1A) {
-    ended_ = true;
-    buffer_.clear();
-    pos_ = 0;
-    return -1;
+std::size_t TextLineReader::LineEnd() const {
+  return FindLineEnd({reinterpret_cast<const char*>(buffer_.data()), buffer_.size()}, pos_);
+}
+
+void TextLineReader::Keep(std::string_view piece, std::size_t maxLength) {
+  const std::size_t room = maxLength - std::min(maxLength, carried_.size());
+  carried_.append(piece.substr(0, room));
+}
+
+bool TextLineReader::PassOverUnwanted() {
+  const std::string_view rest(reinterpret_cast<const char*>(buffer_.data()) + pos_, buffer_.size() - pos_);
+  // Only whole lines: one that runs on into the next block is read as it is.
+  const std::size_t lastEnd = rest.find_last_of("\r\n");
+  if (lastEnd == std::string_view::npos) return false;
+  std::size_t firstHit = lastEnd + 1;
+  for (const std::string& text : wanted_) {
+    const void* hit = ::memmem(rest.data(), firstHit, text.data(), text.size());
+    if (hit != nullptr) firstHit = static_cast<std::size_t>(static_cast<const char*>(hit) - rest.data());
   }
-  return c;
+  // The last line end before the first hit, which ends the last line that holds none.
+  const std::size_t passTo = firstHit > lastEnd ? lastEnd
+                             : firstHit == 0    ? std::string_view::npos
+                                                : rest.find_last_of("\r\n", firstHit - 1);
+  if (passTo == std::string_view::npos) return false;
+  pos_ += passTo + 1;
+  afterCr_ = rest[passTo] == '\r';
+  return true;
+}
+
+bool TextLineReader::ToLineStart() {
+  for (;;) {
+    if (!HasByte()) return false;
+    if (std::exchange(afterCr_, false) && buffer_[pos_] == '\n') {
+      ++pos_;
+      continue;
+    }
+    if (std::exchange(freshBlock_, false) && !wanted_.empty() && PassOverUnwanted()) continue;
+    return true;
+  }
+}
+
+bool TextLineReader::Next(std::string_view& line, std::size_t maxLength) {
+  if (!ToLineStart()) return false;
+  bool runsOn = false;
+  carried_.clear();
+  for (;;) {
+    const std::size_t end = LineEnd();
+    const std::string_view piece(reinterpret_cast<const char*>(buffer_.data()) + pos_, end - pos_);
+    if (end < buffer_.size()) {
+      pos_ = end + 1;
+      if (buffer_[end] == '\r') {
+        // The LF of a CR LF is taken now, or at the next line when it opens the next block.
+        if (pos_ < buffer_.size()) {
+          if (buffer_[pos_] == '\n') ++pos_;
+        } else {
+          afterCr_ = true;
+        }
+      }
+      if (!runsOn) {
+        line = piece.substr(0, maxLength);
+        return true;
+      }
+      Keep(piece, maxLength);
+      line = carried_;
+      return true;
+    }
+    // The block ends inside the line: keep its start and read on.
+    Keep(piece, maxLength);
+    runsOn = true;
+    pos_ = end;
+    if (!Fill()) {
+      line = carried_;
+      return true;
+    }
+  }
 }
 
 bool TextLineReader::Next(std::string& line, std::size_t maxLength) {
-  line.clear();
-  int c = Peek();
-  if (c < 0) return false;
-  while (c >= 0 && c != '\r' && c != '\n') {
-    if (line.size() < maxLength) line.push_back(static_cast<char>(c));
-    ++pos_;
-    c = Peek();
-  }
-  if (c == '\r') {
-    ++pos_;
-    if (Peek() == '\n') ++pos_;
-  } else if (c == '\n') {
-    ++pos_;
-  }
+  std::string_view view;
+  if (!Next(view, maxLength)) return false;
+  line.assign(view);
   return true;
 }
 

@@ -117,17 +117,35 @@ class TextLineReader {
  public:
   explicit TextLineReader(const DosFile& file);
   // The next line, cut to maxLength characters (the rest of a longer line is skipped); false when
-  // no line is left.
+  // no line is left. The view is of the reader's block and holds until the next call.
+  bool Next(std::string_view& line, std::size_t maxLength = SIZE_MAX);
   bool Next(std::string& line, std::size_t maxLength = SIZE_MAX);
+  // Lets the reader leave out lines that hold none of the texts, for a reader that looks only for
+  // lines holding one: a text search of the block passes over the lines before the first that
+  // holds one, instead of handing them out one by one.
+  void SkipLinesWithout(std::span<const std::string> texts) { wanted_.assign(texts.begin(), texts.end()); }
 
  private:
   bool Fill();
-  int Peek();
+  // Moves to the start of the next line; false when no line is left.
+  bool ToLineStart();
+  // Passes over the whole lines of the block before the first one that may hold a wanted text;
+  // false when there were none to pass over.
+  bool PassOverUnwanted();
+  bool HasByte() { return pos_ < buffer_.size() || Fill(); }
+  // Where the line at pos_ ends in the block: its CR or LF, or the end of the block.
+  std::size_t LineEnd() const;
+  void Keep(std::string_view piece, std::size_t maxLength);
+
   const DosFile& file_;
   std::int64_t offset_ = 0;
-  Bytes buffer_;
+  Bytes buffer_;  // the block read last, cut at a ^Z
   std::size_t pos_ = 0;
-  bool ended_ = false;
+  bool afterCr_ = false;  // the last line ended at a CR, so an LF next belongs to it
+  bool ended_ = false;    // no block follows: the end of the file or a ^Z was reached
+  bool freshBlock_ = false;  // the block was read since the last pass over unwanted lines
+  std::string carried_;   // a line that runs on from one block into the next
+  std::vector<std::string> wanted_;
 };
 
 // All lines of a text file, each cut to maxLength; nothing when the file cannot be opened.

@@ -9,6 +9,19 @@
 
 namespace platform {
 
+void ModelConsole::Write(std::string_view bytes) {
+  driver_.Feed(bytes);
+  Emit(bytes);
+}
+
+void ModelConsole::WriteAbove(std::string_view bytes, int lastRow, const std::function<void()>& onBelow) {
+  for (std::string_view rest = bytes; !rest.empty();) {
+    rest.remove_prefix(driver_.FeedAbove(rest, lastRow));
+    if (screen_.CursorRow() > lastRow) onBelow();
+  }
+  Emit(bytes);
+}
+
 void WriteOut(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -18,10 +31,7 @@ void WriteOut(int fd, std::string_view bytes) {
   }
 }
 
-void StdoutConsole::Write(std::string_view bytes) {
-  ModelConsole::Write(bytes);
-  WriteOut(outFd_, bytes);
-}
+void StdoutConsole::Emit(std::string_view bytes) { WriteOut(outFd_, bytes); }
 
 TerminalConsole::TerminalConsole(const TerminalType& type, int inFd, int outFd)
     : renderer_(std::make_unique<CursesRenderer>(type, inFd, outFd)) {
@@ -29,11 +39,6 @@ TerminalConsole::TerminalConsole(const TerminalType& type, int inFd, int outFd)
 }
 
 TerminalConsole::~TerminalConsole() = default;
-
-void TerminalConsole::Write(std::string_view bytes) {
-  ModelConsole::Write(bytes);
-  Present();
-}
 
 void TerminalConsole::Present() {
   if (TakeTerminalResize()) renderer_->Resize();

@@ -29,6 +29,9 @@ class LocalConsole {
  public:
   virtual ~LocalConsole() = default;
   virtual void Write(std::string_view bytes) = 0;
+  // Writes the bytes as one write, keeping the cursor in rows 1..lastRow: whenever a byte leaves it
+  // below, onBelow runs before the next byte is taken (the status line scrolls the text up so).
+  virtual void WriteAbove(std::string_view bytes, int lastRow, const std::function<void()>& onBelow) = 0;
   // The screen model, for writes at a position that bypass the byte stream.
   virtual TextScreen& Screen() = 0;
   // Shows what changed on the sysop's terminal (nothing when there is no terminal).
@@ -36,17 +39,21 @@ class LocalConsole {
   virtual ConsoleInfo Info() const { return {}; }
 };
 
-// A console that keeps only the model: the byte stream is interpreted into the screen.
+// A console that keeps only the model: the byte stream is interpreted into the screen, and then
+// passed on whole to what the console shows it on (Emit).
 class ModelConsole : public LocalConsole {
  public:
   ModelConsole() = default;
   ModelConsole(const ModelConsole&) = delete;
   ModelConsole& operator=(const ModelConsole&) = delete;
-  void Write(std::string_view bytes) override { driver_.Feed(bytes); }
+  void Write(std::string_view bytes) final;
+  void WriteAbove(std::string_view bytes, int lastRow, const std::function<void()>& onBelow) final;
   TextScreen& Screen() override { return screen_; }
 
  protected:
   AnsiInterpreter& Driver() { return driver_; }
+  // The bytes of one write, after the model has taken them.
+  virtual void Emit(std::string_view) {}
 
  private:
   TextScreen screen_;
@@ -58,7 +65,9 @@ class ModelConsole : public LocalConsole {
 class StdoutConsole final : public ModelConsole {
  public:
   explicit StdoutConsole(int outFd = 1) : outFd_(outFd) {}
-  void Write(std::string_view bytes) override;
+
+ protected:
+  void Emit(std::string_view bytes) override;
 
  private:
   int outFd_;
@@ -70,12 +79,14 @@ class TerminalConsole final : public ModelConsole {
  public:
   TerminalConsole(const TerminalType& type, int inFd, int outFd);
   ~TerminalConsole() override;
-  void Write(std::string_view bytes) override;
   void Present() override;
   ConsoleInfo Info() const override;
   CursesRenderer& Renderer() { return *renderer_; }
   // Asked at each presentation whether the sysop asked for the whole screen to be redrawn.
   void SetRedrawRequest(std::function<bool()> requested) { redrawRequested_ = std::move(requested); }
+
+ protected:
+  void Emit(std::string_view) override { Present(); }
 
  private:
   std::unique_ptr<CursesRenderer> renderer_;

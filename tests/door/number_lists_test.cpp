@@ -61,8 +61,44 @@ TEST_F(NumberListsTest, TheFirstTwentyCharactersOfALineCountExactly) {
       {"a ^Z ends the text", "313-555-0000\r\n\x1A" "313-555-1234\r\n", "313-555-1234", std::nullopt},
       {"empty file", "", "313-555-1234", std::nullopt},
       {"punctuation", "(313) 555/1234!#\r\n", "(313) 555/1234!#", "(313) 555/1234!#"},
+      {"an empty number is an empty line", "\r\nx\r\n", "", ""},
+      {"on the first line", "313-555-1234\r\nx\r\n", "313-555-1234", "313-555-1234"},
   };
   for (const Case& c : cases) EXPECT_EQ(Listed(c.bytes, {c.number}), c.listed) << c.what;
+}
+
+// Filler lines of other numbers up to the given size of the text; the last ends exactly there.
+void FillTo(std::string& text, std::size_t size) {
+  while (text.size() + 16 < size) text += "313-555-" + std::to_string(1000 + text.size() % 9000) + "\r\n";
+  text += std::string(size - text.size() - 1, '9') + "\n";
+}
+
+TEST_F(NumberListsTest, ALongListFindsTheNumberWhereverItLies) {
+  constexpr std::size_t kBlock = 64 * 1024;  // the reader's block
+  const std::string number = "212-555-0000";
+  const std::string record = number + "     03-16-93 14:05:09 Jane Caller\r\n";
+  struct Case {
+    const char* what;
+    std::size_t at;       // where the number's line starts
+    std::string before;   // lines just in front of it
+    std::string line;     // its line, with its end
+    std::optional<std::string> listed;
+  };
+  const Case cases[] = {
+      {"first in the second block", kBlock, "", number + "\r\n", number},
+      {"across two blocks", kBlock - 5, "", number + "\r\n", number},
+      {"after a CR that ends a block", kBlock + 1, "\r\n", number + "\n", number},
+      {"after lines that only hold it", 3 * kBlock, "x" + number + "\r\n" + record, number + "\r\n", number},
+      {"only inside other lines", 2 * kBlock, record + "1-" + number + "\r\n", "", std::nullopt},
+      {"past a ^Z", 2 * kBlock, "\x1a", number + "\r\n", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    FillTo(text, c.at - c.before.size());
+    text += c.before + c.line;
+    FillTo(text, text.size() + 2 * kBlock);
+    EXPECT_EQ(Listed(text, {"313-000-0000", number}), c.listed) << c.what;
+  }
 }
 
 TEST_F(NumberListsTest, AMissingListIsNoList) { EXPECT_FALSE(OpenNumberList(kOkListName).has_value()); }

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 
+#include "doorkit/devices.h"
 #include "doorkit/input.h"
 #include "doorkit/session.h"
 #include "doorkit/strings.h"
@@ -20,6 +22,40 @@ namespace doorkit {
 namespace {
 
 using exitconv::ExitInfoRec;
+
+// A line that takes its time: every kilobyte sent moves the test's clock on, as a real line's
+// speed would, so the periodic check falls due in the middle of a long file.
+class PacedLine final : public platform::SerialPort {
+ public:
+  PacedLine(platform::FakePort& line, platform::FakeClock& clock, int msPerKb)
+      : line_(line), clock_(clock), msPerKb_(msPerKb) {}
+  std::uint16_t Initialise(platform::FossilInit service, std::uint8_t port) override {
+    return line_.Initialise(service, port);
+  }
+  bool Transmit(std::span<const std::uint8_t> bytes) override {
+    const bool sent = line_.Transmit(bytes);
+    clock_.Advance(static_cast<std::int64_t>(bytes.size()) * msPerKb_ / 1024);
+    if (bytesBeforeMs_ < 0 && clock_.SteadyMs() >= eventMs_) bytesBeforeMs_ = static_cast<std::int64_t>(line_.Sent().size());
+    return sent;
+  }
+  platform::LineStatus Status() override { return line_.Status(); }
+  std::uint8_t Receive() override { return line_.Receive(); }
+  void SetDtr(bool on) override { line_.SetDtr(on); }
+  void PurgeInput() override { line_.PurgeInput(); }
+  void PurgeOutput() override { line_.PurgeOutput(); }
+  void EnableCtsRts() override { line_.EnableCtsRts(); }
+
+  // Notes how many bytes had gone out when the clock reached eventMs.
+  void WatchFor(std::int64_t eventMs) { eventMs_ = eventMs; }
+  std::int64_t BytesBeforeEvent() const { return bytesBeforeMs_; }
+
+ private:
+  platform::FakePort& line_;
+  platform::FakeClock& clock_;
+  int msPerKb_;
+  std::int64_t eventMs_ = 0;
+  std::int64_t bytesBeforeMs_ = -1;
+};
 
 // The caller's record with a distinct value in every field the codes show.
 ExitInfoRec CallerRecord() {
@@ -313,6 +349,46 @@ TEST_F(ShowFileTest, AFileOfMegabytesStreamsThroughWhole) {
   const std::string shown = Show(file);
   EXPECT_EQ(shown.size(), file.size());
   EXPECT_EQ(shown.substr(shown.size() - line.size()), line);
+}
+
+TEST_F(ShowFileTest, HangUpOrTimeLimitEndsALongFileAtTheNextCheck) {
+  struct Case {
+    const char* what;
+    int msPerKb;  // the line's speed on the test's clock
+    bool dropCarrier;  // 1 s into the file; else the time limit ends at the next minute
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"carrier lost", 1, true, 1},
+      {"time limit", 20, false, 2},
+  };
+  std::string file;
+  const std::string line = "\x1b[1;33m" + std::string(70, 'm') + "\r\n";
+  while (file.size() < (4u << 20)) file += line;
+  dir.Write("LONG.ANS", file);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PacedLine paced(port, clock, c.msPerKb);
+    KitDevices().port = &paced;
+    port.ClearSent();
+    port.SetCarrier(true);
+    session.TimeLeft = c.dropCarrier ? 60 : 1;
+    session.LocalMode = false;
+    const platform::DateTime now = clock.Now();
+    const std::int64_t toNextMinute = (60 - now.second) * 1000 - now.millisecond;
+    const std::int64_t eventMs = clock.SteadyMs() + (c.dropCarrier ? 1'000 : toNextMinute);
+    if (c.dropCarrier) port.DropCarrierAt(eventMs);
+    paced.WatchFor(eventMs);
+    EXPECT_EQ(ExitCodeOf([&] { ShowFile(0, 0, 0, "long", dir.Path()); }), c.exitCode);
+    // The display ended well inside the file, within one check interval (50 ms of the line) and
+    // the block that was going out, and what the caller got is the file's start unchanged.
+    const std::string& sent = port.Sent();
+    ASSERT_GE(paced.BytesBeforeEvent(), 0);
+    EXPECT_LT(sent.size() - static_cast<std::size_t>(paced.BytesBeforeEvent()), (50u * 1024 / c.msPerKb) + 2 * 32 * 1024);
+    EXPECT_LT(sent.size(), file.size() - (1u << 20));
+    EXPECT_EQ(sent, file.substr(0, sent.size()));
+    KitDevices().port = &port;
+  }
 }
 
 TEST_F(ShowFileTest, AnsiOrPlainFileByTheCallersGraphics) {

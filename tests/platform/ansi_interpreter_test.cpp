@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <string_view>
 
 namespace platform {
 namespace {
@@ -103,6 +105,54 @@ TEST_F(AnsiInterpreterTest, SequencesSplitAcrossWritesAndHighBytesPrint) {
   EXPECT_EQ(screen.At(1, 1).ch, 0xC9);
   EXPECT_EQ(screen.At(1, 3).ch, 0xBB);
   EXPECT_EQ(screen.At(1, 2).attr, 0x0A);
+}
+
+// A stream of text, colours, cursor moves, erases, wraps and line ends, made up from a seed.
+std::string MixedStream(unsigned seed, std::size_t size) {
+  static const char* const kPieces[] = {
+      "text", "\r\n", "\n", "\r", "\x1b[1;31m", "\x1b[0m", "\x1b[2J", "\x1b[K", "\x1b[24;70H", "\x1b[25;1H",
+      "\x1b[3A", "\x1b[s", "\x1b[u", "\b", "\t", "\x1b[", "7m", "\xdb\xb2", "\x1b" "7", "\x1b" "8",
+      "01234567890123456789012345678901234567890123456789012345678901234567890123456789x"};
+  std::string stream;
+  for (unsigned state = seed; stream.size() < size;) {
+    state = state * 1103515245u + 12345u;
+    stream += kPieces[(state >> 16) % std::size(kPieces)];
+  }
+  return stream;
+}
+
+// Keeps the cursor in rows 1..23 as the status line does: scrolls those rows up and blanks row 23.
+void KeepAboveRow24(TextScreen& screen) {
+  if (screen.CursorRow() <= 23) return;
+  const int col = screen.CursorCol();
+  screen.ScrollUp(1, 23);
+  screen.BlankRow(23);
+  screen.SetCursor(23, col);
+}
+
+TEST(AnsiInterpreterGuard, FeedingAboveARowActsAsAGuardAfterEveryByte) {
+  for (const unsigned seed : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE(seed);
+    const std::string stream = MixedStream(seed, 20'000);
+    TextScreen byByte;
+    AnsiInterpreter one{byByte};
+    for (const char c : stream) {
+      one.Feed(std::string_view(&c, 1));
+      KeepAboveRow24(byByte);
+    }
+    TextScreen inRuns;
+    AnsiInterpreter runs{inRuns};
+    for (std::string_view rest = stream; !rest.empty();) {
+      rest.remove_prefix(runs.FeedAbove(rest, 23));
+      KeepAboveRow24(inRuns);
+    }
+    for (int row = 1; row <= TextScreen::kRows; ++row)
+      for (int col = 1; col <= TextScreen::kCols; ++col)
+        ASSERT_EQ(inRuns.At(row, col), byByte.At(row, col)) << row << "," << col;
+    EXPECT_EQ(inRuns.CursorRow(), byByte.CursorRow());
+    EXPECT_EQ(inRuns.CursorCol(), byByte.CursorCol());
+    EXPECT_EQ(runs.Attribute(), one.Attribute());
+  }
 }
 
 }  // namespace

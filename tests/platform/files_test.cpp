@@ -6,6 +6,9 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/run_error.h"
 #include "platform/syscalls.h"
@@ -38,6 +41,14 @@ TEST_F(FilesTest, ResolvesEachComponentWithoutRegardToCase) {
       {"RA\\SEM\\", "ra/Sem", true},
       {"ra\\sem\\NODE1.RA", "ra/Sem/NODE1.RA", false},  // a new file keeps the spelling it was given
       {"Ra/./sEm", "ra/./Sem", true},
+      // Spelled as on disk, or only the last component differs: the same as the full walk gives.
+      {"ra/Sem", "ra/Sem", true},
+      {"ra//Sem/", "ra/Sem", true},
+      {"ra/Sem/../exitinfo.bbs", "ra/Sem/../exitinfo.bbs", true},
+      {"ra/EXITINFO.BBS", "ra/exitinfo.bbs", true},
+      {"ra/Sem/new.txt", "ra/Sem/new.txt", false},
+      {"ra/exitinfo.bbs/..", "ra/exitinfo.bbs/..", false},
+      {"ra/sem/..", "ra/Sem/..", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.given);
@@ -211,6 +222,54 @@ TEST_F(FilesTest, TextLinesEndAtAnyDosLineEndAndStopAtCtrlZ) {
   EXPECT_EQ(cut->front(), "cr");
   EXPECT_EQ(cut->size(), 6u);
   EXPECT_FALSE(ReadTextLines(dir.File("NONE")));
+}
+
+// What the reader must find, byte by byte: the lines of text up to its first ^Z.
+std::vector<std::string> LinesOneByteAtATime(std::string_view text, std::size_t maxLength) {
+  std::vector<std::string> lines;
+  std::string line;
+  bool inLine = false;
+  for (std::size_t i = 0; i < text.size() && text[i] != '\x1a'; ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(line);
+      line.clear();
+      inLine = false;
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      continue;
+    }
+    if (line.size() < maxLength) line.push_back(c);
+    inLine = true;
+  }
+  if (inLine) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(FilesTest, TextLinesThatRunAcrossTheReadBlocks) {
+  constexpr std::size_t kBlock = 64 * 1024;
+  // A line ending in CR as the last byte of the first block, its LF first in the second; a line
+  // longer than a block; lines of every length and ending after them; a ^Z in the fourth block.
+  std::string text = std::string(kBlock - 1, 'a') + "\r\n";
+  text += std::string(kBlock + 10, 'b') + "\n";
+  const char* ends[] = {"\r\n", "\n", "\r", "\r\r\n"};
+  for (int i = 0; text.size() < 3 * kBlock + 500; ++i) text += std::string(i % 300, 'c' + i % 20) + ends[i % 4];
+  const std::string beforeEof = text;
+  text += "tail\x1a" + std::string(kBlock, 'z') + "\r\n";
+  dir.Write("BIG", text);
+  for (const std::size_t maxLength : {std::size_t{20}, std::size_t{255}, SIZE_MAX}) {
+    SCOPED_TRACE(maxLength);
+    const auto lines = ReadTextLines(dir.File("BIG"), maxLength);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(*lines, LinesOneByteAtATime(text, maxLength));
+    EXPECT_EQ(lines->back(), std::string("tail").substr(0, maxLength));
+  }
+  // The same reader hands out views of its block: each holds until the next line.
+  const DosFile file = DosFile::Open(dir.File("BIG"), OpenMode::kRead);
+  TextLineReader reader(file);
+  std::string_view view;
+  std::size_t count = 0;
+  while (reader.Next(view, 255)) ++count;
+  EXPECT_EQ(count, LinesOneByteAtATime(beforeEof, 255).size() + 1);
 }
 
 TEST(DosErrors, ErrnoMapsToTheRunTimeNumbers) {

@@ -16,11 +16,10 @@ namespace testsupport {
 // Records the local byte stream and renders it into a screen model, as the real console does.
 class RecordingConsole final : public platform::ModelConsole {
  public:
-  void Write(std::string_view bytes) override {
-    text.append(bytes);
-    platform::ModelConsole::Write(bytes);
-  }
   std::string text;
+
+ protected:
+  void Emit(std::string_view bytes) override { text.append(bytes); }
 };
 
 class KitTest : public ::testing::Test {
