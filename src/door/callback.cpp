@@ -6,6 +6,7 @@
 #include "door/activity_log.h"
 #include "door/dialable_number.h"
 #include "door/door_state.h"
+#include "door/exit_codes.h"
 #include "door/modem.h"
 #include "door/notices.h"
 #include "doorkit/devices.h"
@@ -14,6 +15,10 @@
 #include "doorkit/output.h"
 #include "doorkit/session.h"
 #include "platform/clock.h"
+#include "platform/line_settings.h"
+#include "platform/run_error.h"
+#include "platform/serial_port.h"
+#include "platform/uucp_lock.h"
 
 namespace door {
 namespace {
@@ -60,6 +65,21 @@ void RefuseUndialableNumber() {
   doorkit::WriteLine(0, 3, false, "That phone number cannot be dialled.");
   WriteLog("Refused to dial " + number + " - not a phone number");
   UserAbort("Phone Number Not Dialable");
+}
+
+// A line that another program holds (another node dialling out, the sysop's terminal program)
+// is not dialled on: the door's commands would go into that program's call. Its UUCP lock tells.
+void RefuseLockedLine() {
+  const platform::SerialPort* line = doorkit::KitDevices().port;
+  const std::string device = line != nullptr ? line->DeviceName() : std::string();
+  if (device.empty()) return;
+  const auto lock = platform::ForeignLineLock(device, platform::LineSettingsFromEnvironment().lockDir);
+  if (!lock) return;
+  const std::string text = "Line " + device + " in use by process " + std::to_string(lock->pid) + " - not dialled";
+  doorkit::LocalWriteLine(4, 14, false, " " + text + " ");
+  doorkit::LocalWriteLine(0, 7, false, "Lock file: " + lock->file);
+  WriteLog(text);
+  platform::Halt(exit_code::kModemProblem);
 }
 
 // One command to the modem and its OK.
@@ -117,41 +137,59 @@ void CycleHook() {
   CheckLocalAbort();
 }
 
+// Results after which the modem has given up the dial. Modems of the V.34 and V.90 era add
+// "NO ANSWER" (the far end rang out), "DELAYED" and "BLACKLISTED" (dialling of the number is
+// held off by the modem's own rules) to the Hayes words; without them the door would wait out the
+// carrier wait for a dial that has ended. "CARRIER 28800", "PROTOCOL: ..." and "COMPRESSION: ..."
+// come before a CONNECT and end nothing.
 bool IsFinalResult(std::string_view result) {
-  for (std::string_view word : {"VOICE", "BUSY", "RING", "NO CARRIER", "ERROR", "NO DIAL"})
+  for (std::string_view word :
+       {"VOICE", "BUSY", "RING", "NO CARRIER", "ERROR", "NO DIAL", "NO ANSWER", "DELAYED", "BLACKLISTED"})
     if (Contains(result, word)) return true;
   return false;
+}
+
+// The called-back caller's modem answered: the new call is the session's line.
+void TakeCall(const std::string& result) {
+  doorkit::DoorSession& session = doorkit::Session();
+  session.LocalMode = false;
+  Door().Reconnected = true;
+  WriteLog("Reconnected with a modem");
+  session.IgnoreCarrier = false;
+  doorkit::LocalWrite(0, 14, false, "Modem returned - ");
+  doorkit::LocalWriteLine(0, 13, false, result);
 }
 
 // Dials and waits for the results; returns the last one. A CONNECT makes the new call the
 // session's line.
 std::string Dial() {
-  DoorState& door = Door();
-  doorkit::DoorSession& session = doorkit::Session();
+  const DoorState& door = Door();
   doorkit::LocalWrite(0, 14, false, "Dialing ");
   doorkit::LocalWriteLine(0, 13, false, door.CallbackNumber);
   ModemSend(door.Config.DialPrefix + door.CallbackNumber + "|");
   const int dialStart = SecondsSinceMidnight();
   WriteLog("Dialed " + door.Config.DialPrefix + door.CallbackNumber);
-  std::string result;
-  do {
+  for (;;) {
     CheckLocalAbort();
-    result = WaitDialResult();
+    const std::string result = WaitDialResult();
     if (Contains(result, "CONNECT")) {
-      session.LocalMode = false;
-      door.Reconnected = true;
-      WriteLog("Reconnected with a modem");
-      session.IgnoreCarrier = false;
-      doorkit::LocalWrite(0, 14, false, "Modem returned - ");
-      doorkit::LocalWriteLine(0, 13, false, result);
+      TakeCall(result);
       return result;
     }
     if (IsFinalResult(result)) {
       doorkit::LocalWriteLine(0, 14, false, "");
-      break;
+      return result;
     }
-  } while (SecondsSince(dialStart) <= door.Config.CarrierWaitSecs);
-  return result;
+    if (SecondsSince(dialStart) > door.Config.CarrierWaitSecs) {
+      // The modem is still dialling (its own dial time-out may well be longer than the carrier
+      // wait): end the dial before the next command, whose first character would end it anyway
+      // and leave the rest of that command lost. The caller may answer in that very moment.
+      const std::string lastWord = EndDial();
+      if (!Contains(lastWord, "CONNECT")) return result;
+      TakeCall(lastWord);
+      return lastWord;
+    }
+  }
 }
 
 // Between two attempts the wait goes in half-second steps, each open to Esc. The count is not
@@ -184,6 +222,8 @@ void CallBack() {
   DoorState& door = Door();
   doorkit::DoorSession& session = doorkit::Session();
   RefuseUndialableNumber();
+  RefuseLockedLine();
+  doorkit::DrainComOutput();  // the caller's last screen goes out whole before the purge below
   doorkit::ClearScreen();
   door.Reconnected = false;
   door.DialTry = 1;

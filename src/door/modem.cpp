@@ -28,6 +28,11 @@ constexpr int kModemReplySecs = 10;
 constexpr std::size_t kModemReplyMax = 10;
 constexpr std::size_t kDialResultMax = 255;
 constexpr int kAbortDtrDropMs = 1000;
+// How long a modem is given to answer the CR that ends a dial still in progress.
+constexpr int kDialEndSecs = 5;
+
+// The modem string sent last, so that the modem's echo of it can be told from its answer.
+std::string lastCommand;
 
 // The caller's line, reached past the kit's writers (which send nothing in local mode).
 platform::SerialPort* ModemLine() { return doorkit::KitDevices().port; }
@@ -58,6 +63,43 @@ void AwaitModemOrKey() {
 }
 
 bool Contains(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
+
+// A reply line that is the echo of the command just sent: all of it, or the part ModemSendChar
+// did not take as it went (typically its tail). A modem with echo on sends each character back
+// after the character's round trip over the line, later than ModemSendChar's one look for it.
+bool IsCommandEcho(std::string_view line) { return !line.empty() && Contains(lastCommand, line); }
+
+// The result without its line ends, as one line.
+std::string OnOneLine(std::string text) {
+  for (char& c : text)
+    if (c == kCr || c == kLf) c = ' ';
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// Collects a dial result until more than two characters ending in CR have come or more than
+// `patienceSecs` seconds have passed, and logs it. The echo of the dial command is no result.
+std::string CollectDialResult(int patienceSecs) {
+  std::string result;
+  SecondCounter seconds;
+  char ch = 0;
+  for (;;) {
+    CheckLocalAbort();
+    seconds.Tick();
+    ch = ZUZ_Charin();
+    const bool lineEndBeforeText = (ch == kCr || ch == kLf) && result.empty();
+    if (ch != 0 && !lineEndBeforeText && result.size() < kDialResultMax) result += ch;
+    if (Contains(result, "RINGING")) {
+      doorkit::LocalWrite(0, 7, false, "\r");
+      result.clear();
+    }
+    if (ch == kCr && IsCommandEcho(OnOneLine(result))) result.clear();
+    if ((result.size() > 2 && ch == kCr) || seconds.Seconds() > patienceSecs) break;
+    if (ch == 0) AwaitModemOrKey();
+  }
+  // The result keeps the line ends inside it; the log gets it on one line.
+  WriteLog("Modem Returned : " + OnOneLine(result));
+  return result;
+}
 
 }  // namespace
 
@@ -95,6 +137,7 @@ void ModemSendChar(char ch) {
 
 void ModemSend(std::string_view modemString) {
   PurgeModemLine();
+  lastCommand = modemString;
   for (char ch : modemString) {
     ModemSendChar(ch);
     doorkit::KitClock().Sleep(kCharPauseMs);
@@ -110,7 +153,11 @@ void WaitModemOk() {
     if (seconds.Tick()) doorkit::DebugLog("Waiting for modem result");
     const char ch = ZUZ_Charin();
     if (ch != kLf && ch != kCr && ch != 0 && reply.size() < kModemReplyMax) reply += ch;
-    if ((ch == kCr && !reply.empty()) || seconds.Seconds() > kModemReplySecs) break;
+    if (ch == kCr && !reply.empty()) {
+      if (Contains(reply, "OK") || !IsCommandEcho(reply)) break;
+      reply.clear();  // the command's own echo: the answer is still to come
+    }
+    if (seconds.Seconds() > kModemReplySecs) break;
     if (ch == 0) AwaitModemOrKey();
   }
   if (!Contains(reply, "OK")) {
@@ -121,30 +168,15 @@ void WaitModemOk() {
   doorkit::LocalWriteLine(0, 7, false, "");
 }
 
-std::string WaitDialResult() {
-  std::string result;
-  SecondCounter seconds;
-  const int patience = Door().Config.CarrierWaitSecs;
-  char ch = 0;
-  for (;;) {
-    CheckLocalAbort();
-    seconds.Tick();
-    ch = ZUZ_Charin();
-    const bool lineEndBeforeText = (ch == kCr || ch == kLf) && result.empty();
-    if (ch != 0 && !lineEndBeforeText && result.size() < kDialResultMax) result += ch;
-    if (Contains(result, "RINGING")) {
-      doorkit::LocalWrite(0, 7, false, "\r");
-      result.clear();
-    }
-    if ((result.size() > 2 && ch == kCr) || seconds.Seconds() > patience) break;
-    if (ch == 0) AwaitModemOrKey();
-  }
-  // The result keeps the line ends inside it; the log gets it on one line.
-  std::string logged = result;
-  for (char& c : logged)
-    if (c == kCr || c == kLf) c = ' ';
-  WriteLog("Modem Returned : " + logged.substr(0, logged.find_last_not_of(' ') + 1));
-  return result;
+std::string WaitDialResult() { return CollectDialResult(Door().Config.CarrierWaitSecs); }
+
+// Any character ends a dial in progress; a CR is the one a modem expects, and it sends nothing
+// the modem could take for a command once the dial has ended.
+std::string EndDial() {
+  ModemSendChar(kModemCr);
+  std::string word = CollectDialResult(kDialEndSecs);
+  if (platform::SerialPort* line = ModemLine()) line->PurgeInput();
+  return word;
 }
 
 void CheckLocalAbort() {

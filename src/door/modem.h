@@ -20,11 +20,15 @@ void ModemSendChar(char ch);
 // Empties both buffers of the line, then sends the string a byte at a time, 5 ms apart.
 void ModemSend(std::string_view modemString);
 // Waits up to about 10 seconds for a reply line; one without "OK" ends the program with exit
-// code 17.
+// code 17. A line that is the echo of the command just sent, whole or in part, is passed over.
 void WaitModemOk();
 // The result of a dial, once more than two characters ending in CR have come or CarrierWaitSecs
-// have passed. "RINGING" reports are wiped as they come.
+// have passed. "RINGING" reports and the echo of the dial command are wiped as they come.
 std::string WaitDialResult();
+// Ends a dial that is still in progress: one CR, which any Hayes modem takes as the end of the
+// dial; returns the result the modem answers with within a few seconds (empty when none came),
+// then empties the receive buffer.
+std::string EndDial();
 // Esc on the local keyboard: the modem is hung up and the program ends with exit code 0. Any
 // other key is dropped.
 void CheckLocalAbort();

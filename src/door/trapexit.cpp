@@ -21,6 +21,9 @@ namespace door {
 namespace {
 
 constexpr const char* kLineEnd = "\r\n";
+// A bulletin-board host stops a door with SIGTERM; the end keeps Ctrl-Break's code 255, but the
+// logs do not blame the sysop for it.
+constexpr const char* kTerminatedBySystem = "Terminated by the system";
 
 // Standard output of the local console; the caller sees none of it.
 void ToLocalScreen(const std::string& text) { doorkit::KitConsole().Write(text); }
@@ -38,15 +41,15 @@ std::string CauseLine(const platform::EndCause& cause) {
   return ErrorLinePrefix() + doorkit::VisibleControls(CauseText(cause)) + kLineEnd;
 }
 
-// The reason of the exit code, and on a line of its own the cause where the program knows it.
-std::string EndLines(int code, const platform::EndCause& cause) {
-  std::string lines = ErrorLinePrefix() + ExitReasonText(code) + kLineEnd;
+// The reason of the end, and on a line of its own the cause where the program knows it.
+std::string EndLines(const std::string& reason, const platform::EndCause& cause) {
+  std::string lines = ErrorLinePrefix() + reason + kLineEnd;
   if (cause.Known()) lines += CauseLine(cause);
   return lines;
 }
 
-void ReportAbnormalEnd(int code, const platform::EndCause& cause) {
-  const std::string lines = EndLines(code, cause);
+void ReportAbnormalEnd(int code, const std::string& reason, const platform::EndCause& cause) {
+  const std::string lines = EndLines(reason, cause);
   if (code >= 1 && code <= 9) ToLocalScreen(lines);
   AppendErrorLog(lines);
 }
@@ -61,7 +64,7 @@ void ReportConversionBack(const doorkit::ConversionBack& back, platform::ExitSta
   }
   exit.code = exit_code::kExitInfoMissing;
   exit.faultSite.reset();
-  ReportAbnormalEnd(exit.code, back.problem);
+  ReportAbnormalEnd(exit.code, ExitReasonText(exit.code), back.problem);
 }
 
 }  // namespace
@@ -75,10 +78,14 @@ void Trapexit() {
   else
     doorkit::DebugLog("Not Converting Drop Files");
   const bool fault = exit.faultSite.has_value();
-  if (fault)
+  if (fault) {
     ReportFault(exit.code, *exit.faultSite);
-  else if (exit.code != exit_code::kNormal)
-    ReportAbnormalEnd(exit.code, exit.cause);
+  } else if (exit.terminatedBySystem) {
+    WriteLog(kTerminatedBySystem);
+    ReportAbnormalEnd(exit.code, kTerminatedBySystem, exit.cause);
+  } else if (exit.code != exit_code::kNormal) {
+    ReportAbnormalEnd(exit.code, ExitReasonText(exit.code), exit.cause);
+  }
   exit.faultSite.reset();
   // After the run's own end, so that the error log holds both; a failure ends the run with 5 here,
   // before any action of the old code (the hang-up of 18 would replace it).

@@ -31,6 +31,10 @@ Environment:
   ZQ_COM1..4    the lines of COM1..COM4: a device (default /dev/ttyS0../dev/ttyS3), - for
                 standard input, fd:N for inherited descriptor N
   ZQ_CONSOLE    the terminal of the local screen and keys, or none
+  ZQ_IGNORE_DCD ON: carrier detect and DTR are not wired; hang up with +++ and ATH0
+  ZQ_DTE_SPEED  the speed to set on the port (e.g. 115200; default: the board's)
+  ZQ_RESTORE_HUPCL  ON puts HUPCL back at exit (drops the caller unless the board holds it)
+  ZQ_LOCK_DIR   the directory of UUCP lock files (default /var/lock)
   ZQ_DRIVE_X    the directory that drive letter X stands for in DOS paths
 
 Files in the program directory:
@@ -53,7 +57,7 @@ Exit codes:
   10   the door hung up (Alt-H, bad number, failed password, no reconnection)
   11   the program directory is not writable or is the install directory (nothing written)
   15   TELVER.LOC missing
-  17   the modem did not answer OK
+  17   the modem did not answer OK, or another program holds the line
   255  interrupted (SIGINT, SIGTERM)
   other  a run-time I/O error with its number, written to the error log
 

@@ -19,6 +19,10 @@ using platform::kFossilSignature;
 constexpr int kTransmitTimeOutExit = 7;
 constexpr int kHangUpExit = 10;
 constexpr int kDtrDropMs = 700;
+// A line held off by flow control must not keep the door from ending: the wait for the output to
+// leave is bounded. 5 s carry 1200 bytes at 2400 bps, more than a screen's last lines.
+constexpr int kDrainLimitMs = 5000;
+constexpr int kDrainStepMs = 20;
 constexpr std::uint16_t kDataReadyBit = 0x0100;
 constexpr std::uint16_t kRoomToTransmitBit = 0x2000;
 constexpr std::uint16_t kCarrierBit = 0x0080;
@@ -114,12 +118,19 @@ void PurgeComBuffers() {
   Line()->PurgeOutput();
 }
 
+void DrainComOutput() {
+  if (Line() == nullptr) return;
+  for (int waited = 0; waited < kDrainLimitMs && Line()->OutputWaiting() > 0; waited += kDrainStepMs)
+    KitClock().Sleep(kDrainStepMs);
+}
+
 void EnableCtsRts() {
   if (LineOpen()) Line()->EnableCtsRts();
 }
 
 void HangUp() {
   Session().LocalMode = true;  // first, so nothing more goes to the caller
+  DrainComOutput();
   SetDtr(false);
   KitClock().Sleep(kDtrDropMs);
   SetDtr(true);

@@ -27,10 +27,14 @@ bool CarrierDetect();
 bool ComOutReady();
 void SetDtr(bool on);
 void PurgeComBuffers();
+// Waits, a few seconds at most, until what was sent to the caller has left the line, so that a
+// purge or a hang-up that follows does not cut off the caller's last screen.
+void DrainComOutput();
 // Asks for CTS/RTS flow control on the caller's port; before that port is open there is no line
 // to ask it for, and nothing happens (so another node's line is never touched).
 void EnableCtsRts();
-// Drops DTR for 700 ms and ends the program with exit code 10; local mode is set first.
+// Lets the output drain, drops DTR for 700 ms and ends the program with exit code 10; local mode
+// is set first.
 [[noreturn]] void HangUp();
 
 }  // namespace doorkit

@@ -27,10 +27,11 @@ constexpr char kBel = '\a';
 
 // Ctrl-Break, a hang-up of the caller's line or a termination request since the last check.
 void EndOnPendingSignal() {
-  const std::optional<int> code = platform::PendingSignalExit();
-  if (!code) return;
-  if (*code == platform::kSignalHangUpExit) Session().LocalMode = true;  // as for a lost carrier
-  platform::Halt(*code);
+  const std::optional<platform::SignalEnd> end = platform::PendingSignalExit();
+  if (!end) return;
+  if (end->exitCode == platform::kSignalHangUpExit) Session().LocalMode = true;  // as for a lost carrier
+  if (end->terminated) platform::HaltOnTermination(end->exitCode);
+  platform::Halt(end->exitCode);
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ void RunPart(const std::function<void()>& part) {
   try {
     part();
   } catch (const ProgramEnd& end) {
-    state = ExitState{end.code, std::nullopt, end.cause};
+    state = ExitState{end.code, std::nullopt, end.cause, end.terminatedBySystem};
   } catch (const RunTimeError& fault) {
     state = ExitState{fault.Code(), fault.Site(), {}};
   } catch (const std::bad_alloc&) {
@@ -88,6 +88,7 @@ ExitState RunToExit(const std::function<void()>& body, const std::function<void(
 }
 
 void Halt(int code, EndCause cause) { throw ProgramEnd{code, std::move(cause)}; }
+void HaltOnTermination(int code) { throw ProgramEnd{code, {}, true}; }
 
 void RaiseRunTimeError(int code, const std::string& what, std::source_location where) {
   throw RunTimeError(code, SiteId(where), what);

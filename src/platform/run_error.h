@@ -23,6 +23,7 @@ struct EndCause {
 struct ProgramEnd {
   int code;
   EndCause cause;
+  bool terminatedBySystem = false;  // a termination request (SIGTERM) asked for it
 };
 
 // A run-time I/O or range fault: the DOS/run-time error number and a stable id of the call site,
@@ -71,11 +72,13 @@ int DosErrorFromErrno(int err, bool writing);
 std::string SiteText(std::uint32_t site);
 
 // How the program is ending, as the exit handler reads it: the exit code and, for a run-time
-// fault, the fault's site (the DOS ExitCode and ErrorAddr).
+// fault, the fault's site (the DOS ExitCode and ErrorAddr); and whether the system asked for the
+// end, which ends with Ctrl-Break's code but is no sysop's doing.
 struct ExitState {
   int code = 0;
   std::optional<std::uint32_t> faultSite;
   EndCause cause;
+  bool terminatedBySystem = false;
 };
 ExitState& ProgramExit();
 
@@ -86,6 +89,8 @@ ExitState& ProgramExit();
 ExitState RunToExit(const std::function<void()>& body, const std::function<void()>& exitHandler);
 
 [[noreturn]] void Halt(int code, EndCause cause = {});
+// The end a termination request asks for, with its exit code.
+[[noreturn]] void HaltOnTermination(int code);
 [[noreturn]] void RaiseRunTimeError(int code, const std::string& what,
                                     std::source_location where = std::source_location::current());
 

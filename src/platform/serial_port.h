@@ -2,6 +2,7 @@
 // The caller's serial line with the FOSSIL services the kit uses: initialise (answering the
 // FOSSIL signature), transmit with wait and time-out, receive, status, DTR, purge and CTS/RTS.
 // TtyPort drives a POSIX tty; FakePort serves tests.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -46,11 +47,15 @@ class SerialPort {
   virtual void PurgeInput() = 0;
   virtual void PurgeOutput() = 0;
   virtual void EnableCtsRts() = 0;
+  // Bytes handed to the line that have not left it yet; a line that cannot tell has none.
+  virtual std::size_t OutputWaiting() { return 0; }
   // A descriptor that poll() reports readable when a byte arrives or the line drops; -1 for none.
   virtual int PollFd() const { return -1; }
   // Why the last initialisation of a port did not answer: the device and the system's reason;
   // empty when it answered or the driver cannot tell.
   virtual std::string OpenFailure() const { return {}; }
+  // The path of the line's device; empty when it has none.
+  virtual std::string DeviceName() const { return {}; }
 };
 
 }  // namespace platform

@@ -78,12 +78,12 @@ void InstallSignalHandlers() {
   ::sigaction(SIGPIPE, &ignore, nullptr);
 }
 
-std::optional<int> PendingSignalExit() {
+std::optional<SignalEnd> PendingSignalExit() {
   // Drain first: a signal arriving between the two steps then leaves its flag set for next time.
   DrainWakePipe();
   const int signo = pendingSignal.exchange(0);
   if (signo == 0) return std::nullopt;
-  return ExitCodeFor(signo);
+  return SignalEnd{ExitCodeFor(signo), signo == SIGTERM};
 }
 
 bool TakeTerminalResize() { return resizePending.exchange(false); }

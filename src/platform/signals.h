@@ -17,9 +17,15 @@ inline constexpr int kSignalHangUpExit = 1;     // SIGHUP: the caller's line hun
 // more than once.
 void InstallSignalHandlers();
 
-// The exit code that the first signal received since the last call asks for, handed out once;
-// nothing when no signal came. The kit's periodic check calls this and ends the program with it.
-std::optional<int> PendingSignalExit();
+// The end a signal asks for.
+struct SignalEnd {
+  int exitCode;
+  bool terminated;  // SIGTERM: the system (a bulletin-board host) stops the program
+};
+
+// The end that the first signal received since the last call asks for, handed out once; nothing
+// when no signal came. The kit's periodic check calls this and ends the program with it.
+std::optional<SignalEnd> PendingSignalExit();
 
 // True once after the terminal has been resized (SIGWINCH); the drawing after the wait that woke
 // takes the new size.

@@ -1,6 +1,7 @@
 #include "platform/syscalls.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,9 +10,10 @@ namespace platform {
 namespace {
 
 int OpenCall(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+int IoctlCall(int fd, unsigned long request, int* arg) { return ::ioctl(fd, request, arg); }
 
-const Syscalls kReal{OpenCall,    ::close,  ::read,      ::write, ::pread,
-                     ::pwrite,    ::ftruncate, ::fsync,  ::rename, ::unlink};
+const Syscalls kReal{OpenCall, ::close,  ::read,   ::write,  ::pread,   ::pwrite,
+                     ::ftruncate, ::fsync, ::rename, ::unlink, IoctlCall};
 
 Syscalls current = kReal;
 

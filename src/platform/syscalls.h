@@ -18,6 +18,8 @@ struct Syscalls {
   int (*fsync)(int fd);
   int (*rename)(const char* from, const char* to);
   int (*unlink)(const char* path);
+  // The requests on a terminal's modem-control lines and queues (an int argument each).
+  int (*ioctl)(int fd, unsigned long request, int* arg);
 };
 
 Syscalls& Sys();

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/process.h"
@@ -39,21 +40,6 @@ short PollOnce(int fd, short events, int timeoutMs) {
 // Errors of a write or read that mean the line itself is gone (a pseudo-terminal whose other side
 // closed reports EIO; a vanished device ENXIO or ENODEV).
 bool LineGone(int err) { return err == EIO || err == ENXIO || err == ENODEV || err == EPIPE; }
-
-// No echo, no line editing, no character translation and no software flow control, with the
-// speed and data format left as they are. CLOCAL keeps the kernel from blocking or signalling on
-// carrier changes (the kit watches the carrier itself); HUPCL cleared keeps DTR up at close.
-termios RawSettings(termios t) {
-  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON |
-                                      IXOFF | IXANY);
-  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  t.c_cflag |= CLOCAL | CREAD;
-  t.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
-  t.c_cc[VMIN] = 1;
-  t.c_cc[VTIME] = 0;
-  return t;
-}
 
 }  // namespace
 
@@ -88,7 +74,8 @@ bool SameTerminal(int fd, int other) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-TtyPort::TtyPort(Clock& clock, int transmitTimeoutMs) : clock_(clock), transmitTimeoutMs_(transmitTimeoutMs) {}
+TtyPort::TtyPort(Clock& clock, int transmitTimeoutMs, LineSettings settings)
+    : clock_(clock), transmitTimeoutMs_(transmitTimeoutMs), settings_(std::move(settings)) {}
 
 TtyPort::~TtyPort() { Close(); }
 
@@ -124,7 +111,7 @@ bool TtyPort::Open(const std::string& device) {
     openFailure_ = device + ": " + std::strerror(errno);
     return false;
   }
-  if (TakeLine(fd, device)) return true;
+  if (TakeLine(fd, device, device)) return true;
   Sys().close(fd);
   return false;
 }
@@ -144,7 +131,9 @@ bool TtyPort::Adopt(int fd, const std::string& description) {
   // The line is read and written without blocking, as a device opened by name; the flag belongs
   // to the open file the starting program shares, so it is given back at close.
   ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-  if (!TakeLine(fd, description)) {
+  // The device behind the descriptor, whose lock file the line's other users know it by.
+  const char* device = ::ttyname(fd);
+  if (!TakeLine(fd, description, device != nullptr ? device : "")) {
     ::fcntl(fd, F_SETFL, flags);
     return false;
   }
@@ -153,20 +142,22 @@ bool TtyPort::Adopt(int fd, const std::string& description) {
   return true;
 }
 
-// The set-up every line gets, opened or inherited: raw mode read back, the modem lines probed.
-bool TtyPort::TakeLine(int fd, const std::string& description) {
+// The set-up every line gets, opened or inherited: the line settings applied, the modem lines
+// probed. `device` is the line's device for its lock, `description` names it in failures.
+bool TtyPort::TakeLine(int fd, const std::string& description, const std::string& device) {
   termios current{};
   if (::isatty(fd) != 1 || ::tcgetattr(fd, &current) != 0) {
     openFailure_ = description + ": not a terminal";
     return false;
   }
-  const termios raw = RawSettings(current);
+  const termios raw = OpenSettings(current, settings_);
   RetryInterrupted([&] { return ::tcsetattr(fd, TCSANOW, &raw); });
   fd_ = fd;
   inherited_ = false;
+  device_ = device;
   original_ = current;
   int lines = 0;
-  modemLines_ = ::ioctl(fd, TIOCMGET, &lines) == 0;
+  modemLines_ = Sys().ioctl(fd, TIOCMGET, &lines) == 0;
   hungUp_ = false;
   received_.clear();
   openFailure_.clear();
@@ -175,8 +166,7 @@ bool TtyPort::TakeLine(int fd, const std::string& description) {
 
 void TtyPort::Close() {
   if (fd_ < 0) return;
-  termios restored = original_;
-  restored.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
+  const termios restored = CloseSettings(original_, settings_);
   RetryInterrupted([&] { return ::tcsetattr(fd_, TCSANOW, &restored); });
   if (inherited_)
     ::fcntl(fd_, F_SETFL, inheritedFlags_);
@@ -185,6 +175,7 @@ void TtyPort::Close() {
   fd_ = -1;
   inherited_ = false;
   openPort_ = -1;
+  device_.clear();
 }
 
 bool TtyPort::Transmit(std::span<const std::uint8_t> bytes) {
@@ -217,7 +208,7 @@ void TtyPort::ReadAvailable() {
   } else if (n == 0 || LineGone(errno)) {
     // A read of nothing from a readable line, or EIO: the other side of a line without modem
     // lines has closed it.
-    hungUp_ = !modemLines_;
+    hungUp_ = !UsesModemLines();
   }
 }
 
@@ -226,12 +217,15 @@ LineStatus TtyPort::Status() {
   if (fd_ < 0) return status;
   const short events = PollOnce(fd_, POLLIN | POLLOUT, 0);
   if (received_.empty() && (events & POLLIN)) ReadAvailable();
-  if (!modemLines_ && (events & (POLLHUP | POLLERR))) hungUp_ = true;
+  if (!UsesModemLines() && (events & (POLLHUP | POLLERR))) hungUp_ = true;
   status.dataReady = !received_.empty();
   status.roomToTransmit = (events & POLLOUT) != 0 && !hungUp_;
-  if (modemLines_) {
+  if (settings_.ignoreCarrier) {
+    // DCD is not wired: a caller who is gone shows through the inactivity and time limits.
+    status.carrier = true;
+  } else if (modemLines_) {
     int lines = 0;
-    status.carrier = ::ioctl(fd_, TIOCMGET, &lines) == 0 && (lines & TIOCM_CD) != 0;
+    status.carrier = Sys().ioctl(fd_, TIOCMGET, &lines) == 0 && (lines & TIOCM_CD) != 0;
   } else {
     status.carrier = !hungUp_;
   }
@@ -248,17 +242,18 @@ std::uint8_t TtyPort::Receive() {
 
 void TtyPort::SetDtr(bool on) {
   if (fd_ < 0) return;
-  if (modemLines_) {
+  if (UsesModemLines()) {
     // Only the DTR bit: never a read-modify-write of all the lines.
     int dtr = TIOCM_DTR;
-    RetryInterrupted([&] { return ::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &dtr); });
+    RetryInterrupted([&] { return Sys().ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &dtr); });
   } else if (!on) {
     HayesHangUp();
   }
 }
 
-// A line without modem-control lines (a pseudo-terminal joined to a modem) is hung up the way
-// software hangs up a Hayes modem: guard time, the escape to command mode, guard time, ATH0.
+// A line without modem-control lines (a pseudo-terminal joined to a modem, or a line whose DCD
+// and DTR are not wired) is hung up the way software hangs up a Hayes modem: guard time, the
+// escape to command mode, guard time, ATH0.
 void TtyPort::HayesHangUp() {
   auto send = [this](std::string_view text) {
     Transmit({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
@@ -276,6 +271,13 @@ void TtyPort::PurgeInput() {
 
 void TtyPort::PurgeOutput() {
   if (fd_ >= 0) RetryInterrupted([&] { return ::tcflush(fd_, TCOFLUSH); });
+}
+
+// What the kernel still holds for the line (TIOCOUTQ); a line that cannot tell holds nothing.
+std::size_t TtyPort::OutputWaiting() {
+  int queued = 0;
+  if (fd_ < 0 || hungUp_ || Sys().ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued < 0) return 0;
+  return static_cast<std::size_t>(queued);
 }
 
 void TtyPort::EnableCtsRts() {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/line_settings.h"
 #include "platform/serial_port.h"
 
 namespace platform {
@@ -33,9 +34,10 @@ class TtyPort final : public SerialPort {
   static constexpr int kTransmitTimeoutMs = 60'000;
 
   // Waits (the guard times of the software hang-up, the transmit time-out) go through `clock`.
-  explicit TtyPort(Clock& clock, int transmitTimeoutMs = kTransmitTimeoutMs);
-  // Puts back the settings the port had, except that HUPCL stays cleared, so closing it keeps
-  // DTR up for a caller who goes back to the bulletin board.
+  explicit TtyPort(Clock& clock, int transmitTimeoutMs = kTransmitTimeoutMs,
+                   LineSettings settings = LineSettingsFromEnvironment());
+  // Puts back the settings the port had, except that HUPCL stays cleared unless the settings
+  // restore it, so closing it keeps DTR up for a caller who goes back to the bulletin board.
   ~TtyPort() override;
   TtyPort(const TtyPort&) = delete;
   TtyPort& operator=(const TtyPort&) = delete;
@@ -49,8 +51,10 @@ class TtyPort final : public SerialPort {
   void PurgeInput() override;
   void PurgeOutput() override;
   void EnableCtsRts() override;
+  std::size_t OutputWaiting() override;
   int PollFd() const override { return fd_; }
   std::string OpenFailure() const override { return openFailure_; }
+  std::string DeviceName() const override { return device_; }
 
   // Opens a device by name (Initialise does this for COM1..COM4).
   bool Open(const std::string& device);
@@ -63,13 +67,18 @@ class TtyPort final : public SerialPort {
   void NameLine(std::uint8_t port, std::string lineName);
 
  private:
-  bool TakeLine(int fd, const std::string& description);
+  bool TakeLine(int fd, const std::string& description, const std::string& device);
   void Close();
   void ReadAvailable();
   void HayesHangUp();
 
+  // Whether the carrier and DTR are the modem-control lines of the device.
+  bool UsesModemLines() const { return modemLines_ && !settings_.ignoreCarrier; }
+
   Clock& clock_;
   int transmitTimeoutMs_;
+  LineSettings settings_;
+  std::string device_;
   int fd_ = -1;
   bool inherited_ = false;
   int inheritedFlags_ = 0;  // the file status flags of an inherited line, given back at close

@@ -12,7 +12,7 @@ namespace {
 // Ctrl-C, a hang-up of the terminal or a termination request ends the editor through the single
 // exit path, which gives the terminal back.
 void EndOnPendingSignal() {
-  if (const std::optional<int> code = platform::PendingSignalExit()) platform::Halt(*code);
+  if (const std::optional<platform::SignalEnd> end = platform::PendingSignalExit()) platform::Halt(end->exitCode);
 }
 
 }  // namespace

@@ -11,24 +11,30 @@
 namespace door {
 
 CallbackTest::CallbackTest() : door(Door()) {
-  ResetDoor();
   doorkit::KitDevices().port = &modem;
+  StartAfresh();
   config::CallbackConfig& config = door.Config;
-  config.ModemInit = "ATZ";
-  config.DialPrefix = "ATDT";
-  config.RedialCount = 3;
-  config.CarrierWaitSecs = 30;
-  config.RedialDelaySecs = 5;
   config.PasswordTries = 3;
   config.UpdateSecurity = true;
   config.ValidatedSecurity = 100;
   config.NewFlags = "X-?*";
   config.ValidatedSubDays = 30;
   config.BbsLocation = "Springfield, IL";
-  door.CallbackNumber = "555-1234";
   door.ScreenedNumber = "555-1234";
   door.IsLocalCall = true;
   WriteDropFiles();
+}
+
+void CallbackTest::StartAfresh(std::int16_t redialCount) {
+  ResetDoor();
+  config::CallbackConfig& config = door.Config;
+  config.ModemInit = "ATZ";
+  config.DialPrefix = "ATDT";
+  config.RedialCount = redialCount;
+  config.CarrierWaitSecs = 30;
+  config.RedialDelaySecs = 5;
+  door.CallbackNumber = "555-1234";
+  modem = testsupport::ScriptedModem{clock};
 }
 
 void CallbackTest::WriteDropFiles(const std::function<void(exitconv::ExitInfoRec&)>& change) {

@@ -1,6 +1,7 @@
 #pragma once
 // A caller on node 1 of a board, read from real drop files, with the scripted modem as the line
 // and a fake local keyboard: the door as it stands when the callback begins.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@ class CallbackTest : public testsupport::TerminalTest {
  protected:
   CallbackTest();
 
+  // The door's state and the modem as at the start of the test, `redialCount` tries: each case of
+  // a table starts from it.
+  void StartAfresh(std::int16_t redialCount = 3);
   // EXITINFO.BBS and DORINFO1.DEF of the caller Jane Caller (password "SECRET", security 10)
   // with `change` applied to the record, then read into the session as the door does.
   void WriteDropFiles(const std::function<void(exitconv::ExitInfoRec&)>& change = {});

@@ -3,9 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "callback_fixture.h"
 #include "door/dialable_number.h"
 #include "door/modem.h"
+#include "support/live_process.h"
+#include "support/scoped_env.h"
 
 namespace door {
 namespace {
@@ -15,6 +19,8 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsSupersetOf;
+using ::testing::Not;
+using testsupport::ScriptedModem;
 
 
 TEST(DialableNumber, OnlyDigitsBlanksAndTheUsualSeparators) {
@@ -76,14 +82,7 @@ TEST_F(CallbackTest, AttemptsAreCountedByTheResultOfEachDial) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.results.front() + " then " + std::to_string(c.results.size() - 1) + " more");
-    ResetDoor();
-    door.Config.ModemInit = "ATZ";
-    door.Config.DialPrefix = "ATDT";
-    door.Config.CarrierWaitSecs = 30;
-    door.Config.RedialDelaySecs = 5;
-    door.Config.RedialCount = c.redialCount;
-    door.CallbackNumber = "555-1234";
-    modem = testsupport::ScriptedModem{clock};
+    StartAfresh(c.redialCount);
     for (const std::string& result : c.results) modem.OnDial(result);
 
     EXPECT_EQ(ExitCodeOf(CallBack), -1);
@@ -146,10 +145,10 @@ TEST_F(CallbackTest, TheCarrierWaitIsCountedFromTheDialAcrossMidnight) {
   CallBack();  // the dial rings unanswered
   EXPECT_FALSE(door.Reconnected);
   const int dialled = LogSecondOf("Dialed ATDT");
-  const int failed = LogSecondOf("Try 1 was unsuccessful");
+  const int timedOut = LogSecondOf("Modem Returned : ");
   EXPECT_GT(dialled, 23 * 3600);
-  EXPECT_LT(failed, 60);
-  EXPECT_EQ(failed + 86400 - dialled, 31);  // more than CarrierWaitSecs: not at once, not a day later
+  EXPECT_LT(timedOut, 60);
+  EXPECT_EQ(timedOut + 86400 - dialled, 31);  // more than CarrierWaitSecs: not at once, not a day later
 }
 
 TEST_F(CallbackTest, AnUnknownResultDoesNotEndTheTry) {
@@ -161,17 +160,114 @@ TEST_F(CallbackTest, AnUnknownResultDoesNotEndTheTry) {
   EXPECT_GT(LogSecondOf("Try 1 was unsuccessful") - LogSecondOf("Dialed ATDT"), 30);
 }
 
+TEST_F(CallbackTest, ADialStillRingingAfterTheCarrierWaitIsEndedAndEveryTryIsMade) {
+  // The caller's modem never answers, and this modem's own dial time-out is longer than the
+  // door's carrier wait: each dial is still ringing when the wait ends.
+  EXPECT_EQ(ExitCodeOf(CallBack), -1);
+
+  EXPECT_FALSE(door.Reconnected);
+  EXPECT_EQ(door.DialTry, 4);
+  const std::vector<std::string> commands = modem.Commands();
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "ATDT555-1234"), 3);
+  // The CR that ends each dial is taken by the dial, so the next command arrives whole.
+  const auto dial = std::ranges::find(commands, "ATDT555-1234");
+  EXPECT_THAT(std::vector(dial, dial + 4), ElementsAre("ATDT555-1234", "dial ended by a character", "ATH1", "ATH0"));
+  const std::vector<std::string> log = LogTexts();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Modem Returned : NO CARRIER"), 3);
+  EXPECT_THAT(log, IsSupersetOf({"Try 1 was unsuccessful", "Try 2 was unsuccessful", "Try 3 was unsuccessful"}));
+  EXPECT_THAT(log, Not(Contains(HasSubstr("Modem Response Error"))));
+}
+
+TEST_F(CallbackTest, ACallerWhoAnswersAsTheDialEndsIsTakenOn) {
+  modem.OnDial({{ScriptedModem::kWhenEnded, "CONNECT 2400"}});
+  EXPECT_EQ(ExitCodeOf(CallBack), -1);
+
+  EXPECT_TRUE(door.Reconnected);
+  EXPECT_EQ(door.DialTry, 1);
+  EXPECT_FALSE(session.LocalMode);
+  EXPECT_FALSE(session.IgnoreCarrier);
+  EXPECT_EQ(modem.Commands().back(), "dial ended by a character");  // nothing after the CONNECT
+  EXPECT_THAT(LogTexts(), IsSupersetOf({"Modem Returned : CONNECT 2400", "Reconnected with a modem"}));
+  EXPECT_THAT(LocalText(), HasSubstr("Modem returned - CONNECT 2400"));
+}
+
+TEST_F(CallbackTest, TheCommandEchoOfAModemIsPassedOverAtAnyDelay) {
+  // Echo off, echo at once, and echoes after 1 to 100 ms a character (a 2400 bps line takes about
+  // 9 ms a round trip): later than the one look after each character, and over the next command.
+  for (const int echoDelayMs : {-1, 0, 1, 5, 9, 20, 100}) {
+    SCOPED_TRACE(echoDelayMs);
+    StartAfresh(2);
+    door.Config.ModemInit = "ATZ S0=0 E1 V1 X4 &C1";
+    modem.EchoCommands(echoDelayMs);
+    modem.OnDial("BUSY");
+    modem.OnDial("CONNECT 2400");
+    dir.Write("ZUZ01.LOG", "");
+
+    EXPECT_EQ(ExitCodeOf(CallBack), -1);
+    EXPECT_TRUE(door.Reconnected);
+    const std::vector<std::string> commands = modem.Commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "ATDT555-1234"), 2);
+    std::vector<std::string> results;
+    std::ranges::copy_if(LogTexts(), std::back_inserter(results),
+                         [](const std::string& t) { return t.starts_with("Modem"); });
+    EXPECT_THAT(results, ElementsAre("Modem Returned : BUSY", "Modem Returned : CONNECT 2400"));
+  }
+}
+
+TEST_F(CallbackTest, AnEchoedCommandStillFailsOnAnAnswerThatIsNotOk) {
+  modem.EchoCommands(9);
+  modem.ReplyTo("ATZ", "ERROR");
+  EXPECT_EQ(ExitCodeOf(CallBack), 17);
+  EXPECT_THAT(LogTexts(), Contains("Modem Response Error - Returned : ERROR"));
+}
+
+TEST_F(CallbackTest, ResultWordsOfRealModemsConnectEndTheTryOrWait) {
+  enum class Outcome { kConnects, kEndsTheTry, kEndsWithoutUsingATry, kWaitsOut };
+  struct Case {
+    std::vector<std::string> words;  // one a second after the dial
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {{"CONNECT 33600/ARQ/V34/LAPM/V42BIS"}, Outcome::kConnects},
+      {{"CONNECT 115200"}, Outcome::kConnects},
+      {{"CARRIER 28800", "PROTOCOL: LAPM", "COMPRESSION: V42BIS", "CONNECT 28800"}, Outcome::kConnects},
+      {{"NO ANSWER"}, Outcome::kEndsTheTry},
+      {{"DELAYED"}, Outcome::kEndsTheTry},
+      {{"BLACKLISTED"}, Outcome::kEndsTheTry},
+      {{"NO CARRIER"}, Outcome::kEndsTheTry},
+      {{"NO DIALTONE"}, Outcome::kEndsWithoutUsingATry},
+      {{"CARRIER 28800"}, Outcome::kWaitsOut},  // no "NO CARRIER"
+      {{"PROTOCOL: LAPM"}, Outcome::kWaitsOut},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words.back());
+    StartAfresh(1);
+    std::vector<ScriptedModem::Reply> replies;
+    for (std::size_t i = 0; i < c.words.size(); ++i)
+      replies.push_back({static_cast<int>(i + 1) * 1000, c.words[i]});
+    modem.OnDial(replies);
+    modem.OnDial("BUSY");  // for a dial that used up no try
+
+    EXPECT_EQ(ExitCodeOf(CallBack), -1);
+    EXPECT_EQ(door.Reconnected, c.outcome == Outcome::kConnects);
+    const std::vector<std::string> commands = modem.Commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "ATDT555-1234"),
+              c.outcome == Outcome::kEndsWithoutUsingATry ? 2 : 1);
+    if (c.outcome == Outcome::kConnects) continue;
+    // The first dial's try ends with the word, or only once the carrier wait is over.
+    const std::int64_t triedMs = modem.SentAtMs("ATH1", 2) - modem.SentAtMs("ATDT555-1234", 1);
+    if (c.outcome == Outcome::kWaitsOut) {
+      EXPECT_GT(triedMs, 30'000);
+    } else {
+      EXPECT_LT(triedMs, 5'000);
+    }
+  }
+}
+
 TEST_F(CallbackTest, EscOnTheLocalKeyboardHangsUpTheModemAtAnyWait) {
   for (const char* moment : {"ATH0", "ATZ", "ATDT", "ATH1"}) {
     SCOPED_TRACE(moment);
-    ResetDoor();
-    door.Config.ModemInit = "ATZ";
-    door.Config.DialPrefix = "ATDT";
-    door.Config.CarrierWaitSecs = 30;
-    door.Config.RedialDelaySecs = 5;
-    door.Config.RedialCount = 3;
-    door.CallbackNumber = "555-1234";
-    modem = testsupport::ScriptedModem{clock};
+    StartAfresh();
     modem.OnDial("BUSY");
     modem.WhenSent(moment, [this] { keyboard.Press(27); });
     console.text.clear();
@@ -268,6 +364,31 @@ TEST_F(CallbackTest, OnlyThePhoneNumberPartFromTheCallerIsChecked) {
       EXPECT_THAT(LogTexts(), Contains(std::string("Refused to dial ") + c.number + " - not a phone number"));
     }
   }
+}
+
+TEST_F(CallbackTest, ALineThatAnotherProgramHoldsIsNotDialledOn) {
+  std::filesystem::create_directory(dir.File("lock"));
+  dir.Write("ttyS1", "");
+  modem.SetDeviceName(dir.File("ttyS1"));
+  testsupport::ScopedEnv lockDir("ZQ_LOCK_DIR", dir.File("lock"));
+  testsupport::LiveProcess terminalProgram;
+  const std::string lockFile = dir.File("lock/LCK..ttyS1");
+
+  dir.Write("lock/LCK..ttyS1", "     " + std::to_string(testsupport::EndedPid()) + "\n");  // stale
+  modem.OnDial("CONNECT 2400");
+  EXPECT_EQ(ExitCodeOf(CallBack), -1);
+  EXPECT_TRUE(door.Reconnected);
+
+  dir.Write("lock/LCK..ttyS1", "     " + std::to_string(terminalProgram.Pid()) + "\n");
+  modem.ClearLog();
+  console.text.clear();
+  EXPECT_EQ(ExitCodeOf(CallBack), 17);
+  EXPECT_THAT(modem.Log(), ElementsAre());  // the line is left alone, the caller on it
+  const std::string refusal =
+      "Line " + dir.File("ttyS1") + " in use by process " + std::to_string(terminalProgram.Pid()) + " - not dialled";
+  EXPECT_THAT(LogTexts(), Contains(refusal));
+  EXPECT_THAT(LocalText(), AllOf(HasSubstr(refusal), HasSubstr("Lock file: " + lockFile)));
+  EXPECT_TRUE(dir.Exists("lock/LCK..ttyS1"));  // never removed
 }
 
 TEST_F(CallbackTest, TheSysopsDialPrefixKeepsItsCarriageReturns) {

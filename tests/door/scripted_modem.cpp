@@ -10,6 +10,13 @@ namespace {
 
 bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// Words a modem reports while a dial goes on.
+bool IsProgressReport(const std::string& word) {
+  for (const char* report : {"RINGING", "CARRIER", "PROTOCOL", "COMPRESSION"})
+    if (word.starts_with(report)) return true;
+  return false;
+}
+
 }  // namespace
 
 std::vector<std::string> ScriptedModem::Commands() const {
@@ -35,6 +42,16 @@ void ScriptedModem::Arrive(std::int64_t atMs, std::string bytes, bool connects) 
   pending_.push_back({atMs, std::move(bytes), connects});
 }
 
+void ScriptedModem::ArriveFromDial(const Reply& reply) {
+  if (reply.afterMs == kWhenEnded) {
+    answerToEnd_ = reply.word;
+    return;
+  }
+  const bool connects = reply.word.starts_with("CONNECT");
+  pending_.push_back({NowMs() + reply.afterMs, "\r\n" + reply.word + "\r\n", connects, true,
+                      !IsProgressReport(reply.word)});
+}
+
 void ScriptedModem::ArriveTyped(std::int64_t fromMs, const std::string& keys) {
   for (std::size_t i = 0; i < keys.size(); ++i)
     Arrive(fromMs + static_cast<std::int64_t>(i + 1) * kKeyGapMs, keys.substr(i, 1));
@@ -48,6 +65,7 @@ void ScriptedModem::TakeArrivals() {
     const Arrival due = pending_.front();
     pending_.erase(pending_.begin());
     input_.insert(input_.end(), due.bytes.begin(), due.bytes.end());
+    if (due.endsDial) dialling_ = false;
     if (due.connects) {
       dataMode_ = true;
       drainedUpTo_ = 0;
@@ -78,6 +96,12 @@ void ScriptedModem::PurgeOutput() {
   Saw().resize(drainedUpTo_);
 }
 
+std::size_t ScriptedModem::OutputWaiting() {
+  if (!dataMode_) return 0;
+  Drain();
+  return Saw().size() - drainedUpTo_;
+}
+
 void ScriptedModem::ToCaller(std::uint8_t byte) {
   if (!carrier_) return;
   Drain();
@@ -92,14 +116,32 @@ bool ScriptedModem::Transmit(std::span<const std::uint8_t> bytes) {
   for (std::uint8_t byte : bytes) {
     if (dataMode_) {
       ToCaller(byte);
-    } else if (byte == '\r') {
-      Command(commandLine_);
-      commandLine_.clear();
+    } else if (dialling_) {
+      EndDialByCharacter();
     } else {
-      commandLine_.push_back(static_cast<char>(byte));
+      CommandByte(byte);
     }
   }
   return true;
+}
+
+void ScriptedModem::CommandByte(std::uint8_t byte) {
+  if (echoDelayMs_ >= 0) Arrive(NowMs() + echoDelayMs_, std::string(1, static_cast<char>(byte)));
+  if (byte != '\r') {
+    commandLine_.push_back(static_cast<char>(byte));
+    return;
+  }
+  Command(commandLine_);
+  commandLine_.clear();
+}
+
+// The dial's results still to come are dropped; the character itself is swallowed.
+void ScriptedModem::EndDialByCharacter() {
+  Note("dial ended by a character");
+  dialling_ = false;
+  std::erase_if(pending_, [](const Arrival& a) { return a.fromDial; });
+  const std::string word = std::exchange(answerToEnd_, "NO CARRIER");
+  Arrive(NowMs() + kCommandReplyMs, "\r\n" + word + "\r\n", word.starts_with("CONNECT"));
 }
 
 // Verbose results: CR LF, the word, CR LF. A bare CR is no command and gets no answer.
@@ -118,9 +160,10 @@ void ScriptedModem::Command(const std::string& line) {
     Arrive(NowMs() + kCommandReplyMs, "\r\nOK\r\n");
     return;
   }
+  dialling_ = true;
+  answerToEnd_ = "NO CARRIER";
   if (dialOutcomes_.empty()) return;
-  for (const Reply& reply : dialOutcomes_.front())
-    Arrive(NowMs() + reply.afterMs, "\r\n" + reply.word + "\r\n", reply.word.starts_with("CONNECT"));
+  for (const Reply& reply : dialOutcomes_.front()) ArriveFromDial(reply);
   dialOutcomes_.pop_front();
 }
 
@@ -137,12 +180,15 @@ std::uint8_t ScriptedModem::Receive() {
   return byte;
 }
 
-// DTR off ends the call in progress, as a modem set to hang up on DTR does.
+// DTR off ends the call in progress, as a modem set to hang up on DTR does; what had not left the
+// line yet is lost with it.
 void ScriptedModem::SetDtr(bool on) {
   Note(on ? "dtr on" : "dtr off");
   if (on) return;
+  if (dataMode_) PurgeOutput();
   dataMode_ = false;
   carrier_ = false;
+  dialling_ = false;
   pending_.clear();
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // A Hayes modem behind the door's serial line, for tests. It starts in the caller's first call;
 // DTR off hangs that up and leaves it in command mode, where it answers command lines (OK unless
-// told otherwise) and plays the outcome of each dial from a list. A CONNECT puts it back in data
-// mode with the called-back caller on the other side. Replies arrive on the test's clock, so
-// they come in the middle of the door's waits, as from a real modem.
+// told otherwise) and plays the outcome of each dial from a list. As on a real modem, any
+// character received while a dial is in progress ends the dial with NO CARRIER. A CONNECT puts
+// it back in data mode with the called-back caller on the other side. Replies arrive on the
+// test's clock, so they come in the middle of the door's waits, as from a real modem.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -20,15 +21,20 @@ namespace testsupport {
 
 class ScriptedModem final : public platform::SerialPort {
  public:
-  // A result word of a dial and when it comes, in milliseconds after the dial command.
+  // A result word of a dial and when it comes, in milliseconds after the dial command, or
+  // kWhenEnded: the word the modem answers with when a character ends the dial (the called modem
+  // answered in that very moment).
   struct Reply {
     int afterMs;
     std::string word;
   };
+  static constexpr int kWhenEnded = -1;
 
   explicit ScriptedModem(const platform::Clock& clock) : clock_(&clock) {}
 
-  // What the next dials run into, one outcome per dial in order; a dial beyond them rings unanswered.
+  // What the next dials run into, one outcome per dial in order; a dial beyond them rings
+  // unanswered. The dial is in progress until a word other than a progress report ("RINGING",
+  // "CARRIER ...", "PROTOCOL: ...", "COMPRESSION: ...") has come.
   void OnDial(std::vector<Reply> outcome) { dialOutcomes_.push_back(std::move(outcome)); }
   void OnDial(const std::string& word) { OnDial({{kDialResultMs, word}}); }
   // Command lines holding `text` get `reply` instead of OK; an empty reply is silence.
@@ -43,8 +49,14 @@ class ScriptedModem final : public platform::SerialPort {
   void DropCallBackAfter(std::string text) { dropAfter_ = std::move(text); }
   // Flow control held off for good: every transmit times out.
   void HoldOff() { heldOff_ = true; }
+  // Command echo on (ATE1): each character of a command line comes back `delayMs` after it was
+  // sent, as from a real modem after the character's trip over the line.
+  void EchoCommands(int delayMs) { echoDelayMs_ = delayMs; }
+  // The path the line's device goes by (none unless told).
+  void SetDeviceName(std::string path) { deviceName_ = std::move(path); }
 
-  // Command lines (without their CR) and "dtr off" / "dtr on", in order.
+  // Command lines (without their CR), "dtr off" / "dtr on" and "dial ended by a character", in
+  // order.
   const std::vector<std::string>& Log() const { return log_; }
   std::vector<std::string> Commands() const;
   void ClearLog() {
@@ -67,6 +79,9 @@ class ScriptedModem final : public platform::SerialPort {
   // The bytes sent since the clock last moved have not left yet: a purge loses them.
   void PurgeOutput() override;
   void EnableCtsRts() override {}
+  // What has been sent to the caller since the clock last moved.
+  std::size_t OutputWaiting() override;
+  std::string DeviceName() const override { return deviceName_; }
 
   static constexpr int kCommandReplyMs = 50;
   static constexpr int kDialResultMs = 3000;
@@ -77,13 +92,18 @@ class ScriptedModem final : public platform::SerialPort {
     std::int64_t atMs;
     std::string bytes;
     bool connects = false;
+    bool fromDial = false;  // a result word of the dial in progress
+    bool endsDial = false;
   };
   std::int64_t NowMs() const;
   void Note(std::string event);
   void Arrive(std::int64_t atMs, std::string bytes, bool connects = false);
+  void ArriveFromDial(const Reply& reply);
   void ArriveTyped(std::int64_t fromMs, const std::string& keys);
   void TakeArrivals();
   void Command(const std::string& line);
+  void CommandByte(std::uint8_t byte);
+  void EndDialByCharacter();
   void ToCaller(std::uint8_t byte);
   std::string& Saw() { return connects_ > 0 ? callBackSaw_ : firstCallSaw_; }
   // What the line has passed on: everything sent before the clock last moved.
@@ -98,6 +118,8 @@ class ScriptedModem final : public platform::SerialPort {
   std::string commandLine_;
   std::string callBackKeys_;
   std::string dropAfter_;
+  std::string deviceName_;
+  std::string answerToEnd_ = "NO CARRIER";
   std::string firstCallSaw_;
   std::string callBackSaw_;
   std::vector<std::string> log_;
@@ -105,6 +127,8 @@ class ScriptedModem final : public platform::SerialPort {
   bool dataMode_ = true;
   bool carrier_ = true;
   bool heldOff_ = false;
+  bool dialling_ = false;
+  int echoDelayMs_ = -1;  // no echo
   int connects_ = 0;
   std::size_t drainedUpTo_ = 0;
   std::int64_t drainedAtMs_ = -1;

@@ -70,19 +70,24 @@ TEST_F(TrapexitTest, HigherExitCodesGoToTheErrorLogOnlyWithTheirActions) {
     int code;
     std::string reason;
     std::string activity;
+    bool terminated = false;  // the system's termination request (SIGTERM) asked for the end
   };
   const Case cases[] = {
       {15, "Sysop Attention Required!", "SYSOP Attention REQUIRED!"},
       {17, "17", "Modem Problem!"},
       {255, "Sysop Hit Ctrl-Break!", ""},
+      {255, "Terminated by the system", "Terminated by the system", true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.code);
+    SCOPED_TRACE(c.reason);
     console.text.clear();
     clock.Set(platform::DateTime{1993, 3, 16, 14, 5, 9});
     std::filesystem::remove(dir.File("TELVER01.ERR"));
     std::filesystem::remove(dir.File("ZUZ01.LOG"));
-    const platform::ExitState end = End([&] { platform::Halt(c.code); });
+    const platform::ExitState end = End([&] {
+      if (c.terminated) platform::HaltOnTermination(c.code);
+      platform::Halt(c.code);
+    });
     EXPECT_EQ(end.code, c.code);
     EXPECT_EQ(ErrorLog(), std::string(kHeader) + kStamp + c.reason + "\r\n\r\n");
     EXPECT_THAT(console.text, Not(HasSubstr(c.reason)));

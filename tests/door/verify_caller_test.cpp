@@ -5,6 +5,7 @@
 
 #include "callback_fixture.h"
 #include "door/flow.h"
+#include "doorkit/strings.h"
 #include "exitconv/password_crc.h"
 
 namespace door {
@@ -214,6 +215,27 @@ TEST_F(VerifyCallerTest, NoConnectionAfterAllTriesHangsUp) {
   EXPECT_THAT(LocalText(), HasSubstr("Didn't reconnect with caller in 3 tries, exiting.\r\n"));
   EXPECT_THAT(LogTexts(), Contains("Didn't reconnected caller"));
   EXPECT_FALSE(dir.Exists("TELVER.OK"));
+}
+
+TEST_F(VerifyCallerTest, ACallerWhoseModemNeverAnswersGetsEveryTryThenTen) {
+  modem.CallerTypes(kReadyToAnswer);  // and no outcome for any dial: each rings past the carrier wait
+  EXPECT_EQ(Verify(), 10);
+  const std::vector<std::string> commands = modem.Commands();
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "ATDT555-1234"), 3);
+  EXPECT_THAT(LocalText(), HasSubstr("Didn't reconnect with caller in 3 tries, exiting.\r\n"));
+  EXPECT_THAT(LogTexts(), AllOf(Contains("Try 3 was unsuccessful"), Contains("Didn't reconnected caller"),
+                                Not(Contains(HasSubstr("Modem Response Error")))));
+}
+
+TEST_F(VerifyCallerTest, TheCallerReceivesTheLastScreenWholeBeforeTheHangUp) {
+  CallerAnswersAndTypes("secret\r");
+  EXPECT_EQ(Verify(), -1);
+  // The prompt before the hang-up is erased once the caller pressed the key, with 25 of the
+  // blanks in front of it; the line's buffers are emptied only after those bytes have left.
+  const std::string prompt = doorkit::TrimRight(doorkit::CenterStr("Press any key to continue", 80, false));
+  std::string erase;
+  for (std::size_t i = 0; i < prompt.size() + 25; ++i) erase += "\b \b";
+  EXPECT_TRUE(modem.FirstCallSaw().ends_with(prompt + erase)) << modem.FirstCallSaw();
 }
 
 TEST_F(VerifyCallerTest, ACarrierLostAfterTheRightPasswordLeavesTheCallerListedAndUpgraded) {

@@ -89,7 +89,9 @@ void CallRig::RemoveNodeFile(const std::string& name) { std::filesystem::remove(
 
 std::vector<std::string> CallRig::DoorEnvironment(const std::string& linePty, const std::string& consolePty) const {
   // The board starts the door in the node directory, with drive C: at the board's root.
-  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "RA=C:\\RA", "ZQ_DRIVE_C=" + board_};
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "RA=C:\\RA", "ZQ_DRIVE_C=" + board_,
+                                  "ZQ_LOCK_DIR=" + root_.File("lock")};
+  env.insert(env.end(), doorEnvironment_.begin(), doorEnvironment_.end());
   switch (start_.line) {
     case DoorStart::Line::kDevice: env.push_back("ZQ_COM1=" + linePty); break;
     case DoorStart::Line::kStandardIo: env.push_back("ZQ_COM1=-"); break;
@@ -148,7 +150,7 @@ CallResult CallRig::Run(const std::string& script, const std::vector<std::string
   CallResult result;
   WriteAll(root_.File("caller.script"), script);
   std::vector<std::string> modemArgs = {BUILD_ROOT "/tools/modemsim/modemsim", "--pty-file", root_.File("ptys"),
-                                        "--transcript", root_.File("transcript"), "--no-echo", "--guard", "300ms",
+                                        "--transcript", root_.File("transcript"), "--echo-delay", "9ms", "--guard", "300ms",
                                         "--dial-delay", "200ms", "--ring-interval", "500ms", "--rings", "6",
                                         "--connect-delay", "300ms", "--linger", "300ms", "--time-limit", "90s"};
   modemArgs.insert(modemArgs.end(), modemOptions.begin(), modemOptions.end());
@@ -159,6 +161,11 @@ CallResult CallRig::Run(const std::string& script, const std::vector<std::string
     ADD_FAILURE() << "the modem pair named no pseudo-terminals: " << ReadAll(root_.File("modemsim.out"));
     return result;
   }
+  // The line's UUCP locks are looked for in a directory of the rig's own.
+  std::filesystem::create_directory(root_.File("lock"));
+  if (linePid_ != 0)
+    WriteAll(root_.File("lock/LCK..") + std::filesystem::path(bbsPty).filename().string(),
+             std::to_string(linePid_) + "\n");
   std::optional<PseudoTerminal> console;
   if (start_.consoleOnPty) {
     console.emplace();
@@ -171,7 +178,7 @@ CallResult CallRig::Run(const std::string& script, const std::vector<std::string
                        root_.File("caller.script")},
                       {root_.Path(), {}, root_.File("caller.err")});
 
-  bool keysTyped = sysop.keys.empty();
+  bool keysTyped = sysop.keys.empty() && sysop.signal == 0;
   std::optional<int> doorExit;
   std::string consoleBytes;
   for (auto deadline = std::chrono::steady_clock::now() + kDoorPatience;
@@ -181,6 +188,7 @@ CallResult CallRig::Run(const std::string& script, const std::vector<std::string
     if (keysTyped) continue;
     for (const std::string& text : ActivityLog()) {
       if (text.find(sysop.whenLogged) == std::string::npos) continue;
+      if (sysop.signal != 0) telver.Signal(sysop.signal);
       telver.Type(sysop.keys);
       keysTyped = true;
       break;

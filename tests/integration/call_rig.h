@@ -21,10 +21,12 @@ struct CallResult {
   std::string transcript;   // what the modems sent, received and did
 };
 
-// Keys the sysop types on the local keyboard once the activity log holds a line with `whenLogged`.
+// Keys the sysop types on the local keyboard once the activity log holds a line with `whenLogged`;
+// or, with `signal`, that signal sent to the door then, as the system stopping it.
 struct SysopKeys {
   std::string whenLogged;
   std::string keys;
+  int signal = 0;
 };
 
 // How the board hands the door its line, and where the sysop's screen is.
@@ -49,8 +51,13 @@ class CallRig {
   void StartDoorWith(DoorStart start) { start_ = std::move(start); }
   void EditConfig(const std::function<void(config::CallbackConfig&)>& change);
   void EditCaller(const std::function<void(exitconv::ExitInfoRec&)>& change);
+  // NAME=value for the door's environment, beside those of the board.
+  void AddDoorEnvironment(std::string nameValue) { doorEnvironment_.push_back(std::move(nameValue)); }
+  // Another program holds the door's line: its UUCP lock names `pid`.
+  void LockLineBy(int pid) { linePid_ = pid; }
   // Runs the call with the caller's `script` (the script language of modemcaller) and the
-  // modem pair's quick timings followed by `modemOptions`.
+  // modem pair's quick timings, with command echo 9 ms after each character as over a 2400 bps
+  // line, followed by `modemOptions`.
   CallResult Run(const std::string& script, const std::vector<std::string>& modemOptions = {},
                  const SysopKeys& sysop = {});
 
@@ -81,6 +88,8 @@ class CallRig {
   std::string door_;
   std::string node_;
   DoorStart start_;
+  std::vector<std::string> doorEnvironment_;
+  int linePid_ = 0;
 };
 
 // Text with its ANSI colour and cursor sequences removed.

@@ -1,4 +1,7 @@
 // Whole calls of the real door on the virtual modem, from the first call to the door's exit.
+#include <signal.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -6,6 +9,7 @@
 #include "door/exit_texts.h"
 #include "exitconv/exit_info_rec.h"
 #include "support/hudson_reader.h"
+#include "support/live_process.h"
 
 namespace {
 
@@ -25,6 +29,15 @@ const std::string kRightPassword = "expect password :\ntype demo\\r\n";
 
 int Count(const std::vector<std::string>& log, const std::string& text) {
   return static_cast<int>(std::count(log.begin(), log.end(), text));
+}
+
+// The last screen of the first call: the prompt before the hang-up, erased with 25 of the blanks
+// in front of it once the caller pressed a key.
+std::string LastScreenBeforeTheHangUp() {
+  const std::string prompt = "Press any key to continue";
+  std::string screen = prompt;
+  for (std::size_t i = 0; i < 27 + prompt.size() + 25; ++i) screen += "\b \b";
+  return screen;
 }
 
 TEST(CallbackCall, TheRoadOfOneCallEndsWithTheCallerVerified) {
@@ -47,6 +60,10 @@ TEST(CallbackCall, TheRoadOfOneCallEndsWithTheCallerVerified) {
   EXPECT_THAT(WithoutAnsi(call.callerSaw), AllOf(HasSubstr("This is the Velmora Callback Verification Door calling Jane Caller"),
                                     HasSubstr("Welcome back to VELMORA BBS, Jane\r\n"), Not(HasSubstr("demo"))));
   EXPECT_FALSE(rig.DoorFileExists("TELVER01.ERR"));
+  // The caller has the last screen whole before the door's hang-up ends the first call.
+  const std::size_t lastScreen = call.callerSaw.find(LastScreenBeforeTheHangUp());
+  ASSERT_NE(lastScreen, std::string::npos);
+  EXPECT_LT(lastScreen, call.callerSaw.find("+++"));
 
   // The sysop hears of it, and the caller is welcomed, in the board's message base.
   const testsupport::HudsonBase base = testsupport::ReadHudsonBase(rig.BoardDir() + "ra/");
@@ -130,6 +147,108 @@ TEST(CallbackCall, AStoredNumberWithAModemCommandInItIsNeverDialled) {
   EXPECT_THAT(log, Contains("Refused voice number on record 313-555-1|AT - not a phone number"));
   EXPECT_THAT(call.transcript, AllOf(Not(HasSubstr("ATS0")), Not(HasSubstr("command ATDT555-1"))));
   EXPECT_THAT(log, Contains("Dialed ATDT555-9876"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CallbackCall, ACallerWhoNeverAnswersGetsEveryTryAndTheDoorEndsWithTen) {
+  CallRig rig;
+  rig.EditConfig([](config::CallbackConfig& c) {
+    c.RedialCount = 2;
+    c.RedialDelaySecs = 1;
+    c.CarrierWaitSecs = 3;
+  });
+  // The caller's modem rings for 50 s, far longer than the door waits for a carrier.
+  const auto call = rig.Run(FirstCallSteps() + "timeout 40\nexpect NO CARRIER\nexpect RING\n", {"--rings", "100"});
+  EXPECT_EQ(call.doorExit, 10) << call.localScreen;
+  const std::vector<std::string> log = rig.ActivityLog();
+  EXPECT_EQ(Count(log, "Dialed ATDT555-1234"), 2);
+  EXPECT_EQ(Count(log, "Modem Returned : NO CARRIER"), 2);  // the modem's answer to the end of each dial
+  EXPECT_THAT(log, IsSupersetOf({"Try 1 was unsuccessful", "Try 2 was unsuccessful", "Didn't reconnected caller"}));
+  EXPECT_THAT(log, Not(Contains(HasSubstr("Modem Response Error"))));
+  EXPECT_THAT(WithoutAnsi(call.localScreen), HasSubstr("Try 2 of 2"));
+  EXPECT_THAT(call.transcript, HasSubstr("bbs key pressed: call attempt abandoned"));
+  EXPECT_THAT(WithoutAnsi(call.callerSaw), Not(HasSubstr("Didn't reconnect")));  // never on the line again
+}
+
+TEST(CallbackCall, TheRoadOfOneCallWorksWithEchoAtLineSpeedsWithoutDcdAndUnderTheBoardsLock) {
+  struct Case {
+    std::vector<std::string> modemOptions;
+    std::string doorEnvironment;
+    bool lockedByTheBoard = false;  // the process that started the door holds the line's lock
+  };
+  const Case cases[] = {
+      {{"--no-echo"}, ""},
+      {{"--echo-delay", "1ms"}, "", true},
+      {{"--echo-delay", "20ms"}, "ZQ_IGNORE_DCD=ON"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.modemOptions.back());
+    CallRig rig;
+    if (!c.doorEnvironment.empty()) rig.AddDoorEnvironment(c.doorEnvironment);
+    if (c.lockedByTheBoard) rig.LockLineBy(::getpid());
+    const auto call = rig.Run(FirstCallSteps() + AnswerCallBackSteps() + kRightPassword + "expect Returning you to\n",
+                              c.modemOptions);
+    EXPECT_EQ(call.doorExit, 0) << call.localScreen;
+    EXPECT_EQ(call.callerExit, 0) << call.callerErrors;
+    EXPECT_EQ(rig.CallerRecord().Get(ExitInfoRec::kSecurityLevel), 100);
+    std::vector<std::string> results;
+    std::ranges::copy_if(rig.ActivityLog(), std::back_inserter(results),
+                         [](const std::string& t) { return t.starts_with("Modem"); });
+    EXPECT_THAT(results, testing::ElementsAre("Modem Returned : CONNECT 2400"));
+  }
+}
+
+TEST(CallbackCall, AV34ModemsReportOfTheConnectionIsTakenWhole) {
+  CallRig rig;
+  const auto call = rig.Run(
+      FirstCallSteps() + AnswerCallBackSteps() + kRightPassword + "expect Returning you to\n",
+      {"--connect-report", "CARRIER 28800|PROTOCOL: LAPM|COMPRESSION: V42BIS|CONNECT 28800/ARQ/V34/LAPM/V42BIS"});
+  EXPECT_EQ(call.doorExit, 0) << call.localScreen;
+  EXPECT_THAT(rig.ActivityLog(),
+              IsSupersetOf({"Modem Returned : CARRIER 28800", "Modem Returned : PROTOCOL: LAPM",
+                            "Modem Returned : COMPRESSION: V42BIS",
+                            "Modem Returned : CONNECT 28800/ARQ/V34/LAPM/V42BIS", "Reconnected with a modem"}));
+  EXPECT_EQ(rig.CallerRecord().Get(ExitInfoRec::kSecurityLevel), 100);
+}
+
+TEST(CallbackCall, TheFinalWordsOfLaterModemsEndATryAtOnce) {
+  CallRig rig;
+  rig.EditConfig([](config::CallbackConfig& c) {
+    c.RedialCount = 4;
+    c.RedialDelaySecs = 1;
+  });
+  // Waiting out the 30 s carrier wait after any of them would keep the fourth try from coming in
+  // time for the caller.
+  const auto call = rig.Run(FirstCallSteps() + AnswerCallBackSteps() + kRightPassword + "expect Returning you to\n",
+                            {"--dial-result", "NO ANSWER", "--dial-result", "DELAYED", "--dial-result", "BLACKLISTED"});
+  EXPECT_EQ(call.doorExit, 0) << call.localScreen;
+  const std::vector<std::string> log = rig.ActivityLog();
+  EXPECT_THAT(log, IsSupersetOf({"Modem Returned : NO ANSWER", "Modem Returned : DELAYED",
+                                 "Modem Returned : BLACKLISTED", "Try 3 was unsuccessful", "Reconnected with a modem"}));
+  EXPECT_EQ(Count(log, "Dialed ATDT555-1234"), 4);
+}
+
+TEST(CallbackCall, ALineAnotherProgramHoldsIsNotDialledOn) {
+  CallRig rig;
+  const testsupport::LiveProcess terminalProgram;
+  rig.LockLineBy(terminalProgram.Pid());
+  const auto call = rig.Run(FirstCallSteps() + "sleep 1\n");
+  EXPECT_EQ(call.doorExit, 17) << call.localScreen;
+  EXPECT_THAT(rig.ActivityLog(), IsSupersetOf({HasSubstr("in use by process " + std::to_string(terminalProgram.Pid())),
+                                               HasSubstr("Modem Problem!")}));
+  EXPECT_THAT(call.transcript, Not(HasSubstr("bbs command AT")));  // the modem was left alone
+}
+
+TEST(CallbackCall, TheSystemStoppingTheDoorIsLoggedAsSuchWithTwoFiftyFive) {
+  CallRig rig;
+  const auto call = rig.Run(FirstCallSteps() + "timeout 40\nexpect NO CARRIER\n", {}, {"Dialed", "", SIGTERM});
+  EXPECT_EQ(call.doorExit, 255) << call.localScreen;
+  EXPECT_THAT(rig.ActivityLog(), Contains("Terminated by the system"));
+  EXPECT_THAT(rig.DoorFile("TELVER01.ERR"),
+              AllOf(HasSubstr("Terminated by the system"), Not(HasSubstr("Sysop Hit Ctrl-Break!"))));
 }
 
 }  // namespace

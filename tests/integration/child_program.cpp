@@ -77,6 +77,10 @@ void ChildProgram::Type(std::string_view bytes) {
   }
 }
 
+void ChildProgram::Signal(int signo) {
+  if (!exitCode_) ::kill(pid_, signo);
+}
+
 std::optional<int> ChildProgram::WaitForExit(std::chrono::milliseconds patience) {
   if (exitCode_) return exitCode_;
   pollfd ended{.fd = pidFd_, .events = POLLIN, .revents = 0};

@@ -40,6 +40,8 @@ class ChildProgram {
 
   // Bytes to the program's standard input (none when it is a terminal).
   void Type(std::string_view bytes);
+  // Sends the program a signal, as a bulletin-board host stopping a door does.
+  void Signal(int signo);
   // The exit code (128 + the signal for a program killed by one), or nothing when the program
   // has not ended within `patience`.
   std::optional<int> WaitForExit(std::chrono::milliseconds patience);

@@ -14,6 +14,7 @@
 
 #include "call_rig.h"
 #include "exitconv/exit_info_rec.h"
+#include "support/live_process.h"
 
 namespace {
 
@@ -130,6 +131,30 @@ TEST_F(HostCall, TheLineOnStandardIoHeadlessSaysSoOnceAndShowsTheCallerNothingLo
   const auto log = rig.ActivityLog();
   EXPECT_EQ(std::count(log.begin(), log.end(), "No local screen or keys: standard I/O is the caller's line"), 1);
   EXPECT_THAT(call.callerSaw, Not(HasSubstr(kKitBanner)));
+}
+
+// The lock check looks at the device behind the descriptor: another program's lock stops the
+// dial, the lock of the test (the program that started the door, as a getty) does not.
+TEST_F(HostCall, TheLockOfTheDeviceBehindAnInheritedLineIsChecked) {
+  {
+    SCOPED_TRACE("another program's lock");
+    CallRig rig;
+    const testsupport::LiveProcess terminalProgram;
+    rig.LockLineBy(terminalProgram.Pid());
+    rig.StartDoorWith(Start(DoorStart::Line::kStandardIo));
+    const auto call = rig.Run(FirstCallSteps() + "sleep 1\n");
+    EXPECT_EQ(call.doorExit, 17);
+    EXPECT_THAT(rig.ActivityLog(), Contains(HasSubstr("in use by process " + std::to_string(terminalProgram.Pid()))));
+  }
+  {
+    SCOPED_TRACE("the starting program's lock");
+    CallRig rig;
+    rig.LockLineBy(::getpid());
+    rig.StartDoorWith(Start(DoorStart::Line::kStandardIo));
+    const auto call = rig.Run(kVerifiedCall);
+    EXPECT_EQ(call.doorExit, 0);
+    EXPECT_EQ(rig.CallerRecord().Get(ExitInfoRec::kSecurityLevel), 100);
+  }
 }
 
 struct DoorSysCase {

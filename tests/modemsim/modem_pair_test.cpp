@@ -203,6 +203,23 @@ TEST_F(ModemPairTest, EchoFollowsAteAndTheResetRestoresThePowerOnSetting) {
   EXPECT_EQ(Seen(kBbs), kOk + kOk);
 }
 
+TEST_F(ModemPairTest, ADelayedEchoTrailsEachCharacterAndTheAnswerWaitsForIt) {
+  PairSettings settings;
+  settings.bbs.echoDelay = 9ms;
+  Start(settings);
+  Escape(kBbs);
+  EXPECT_EQ(Seen(kBbs), kOk);  // no echo to wait for
+  for (const char ch : std::string_view("ATH0\r")) {
+    Type(kBbs, std::string(1, ch));
+    Wait(5ms);
+  }
+  EXPECT_EQ(Seen(kBbs), "ATH0");  // each character 9 ms after it was sent: the CR's is still out
+  Wait(3ms);
+  EXPECT_EQ(Seen(kBbs), "");
+  Wait(1ms);
+  EXPECT_EQ(Seen(kBbs), "\r" + kOk);  // the answer comes with the echo of the CR
+}
+
 TEST_F(ModemPairTest, DialRingsTheCallerWhoAnswersAndBothConnect) {
   Start();
   HangUpFirstCall();
@@ -229,6 +246,19 @@ TEST_F(ModemPairTest, DialRingsTheCallerWhoAnswersAndBothConnect) {
   EXPECT_THAT(events_.notes, HasSubstr("bbs dials T5551234: ring\n"));
 }
 
+TEST_F(ModemPairTest, TheBbsModemCanReportAConnectionAsAV34ModemDoes) {
+  PairSettings settings;
+  settings.bbs.connectReport = {"CARRIER 28800", "PROTOCOL: LAPM", "CONNECT 28800/ARQ"};
+  Start(settings);
+  HangUpFirstCall();
+  Dial();
+  Wait(1s);
+  Type(kCaller, "ATA\r");
+  Wait(2s);
+  EXPECT_EQ(Seen(kBbs), "\r\nCARRIER 28800\r\n\r\nPROTOCOL: LAPM\r\n\r\nCONNECT 28800/ARQ\r\n");
+  EXPECT_THAT(Seen(kCaller), HasSubstr(kConnect));
+}
+
 TEST_F(ModemPairTest, RingingReportsGoToTheDiallingSide) {
   PairSettings settings;
   settings.timing.reportRinging = true;
@@ -243,23 +273,25 @@ TEST_F(ModemPairTest, RingingReportsGoToTheDiallingSide) {
 }
 
 TEST_F(ModemPairTest, DialPlanOutcomesComeBeforeTheCallerRings) {
-  const std::pair<DialOutcome, ResultCode> cases[] = {
-      {DialOutcome::kBusy, ResultCode::kBusy},
-      {DialOutcome::kNoDialTone, ResultCode::kNoDialTone},
-      {DialOutcome::kVoice, ResultCode::kVoice},
+  const std::pair<DialOutcome, std::string> cases[] = {
+      {DialOutcome::kBusy, "BUSY"},
+      {DialOutcome::kNoDialTone, "NO DIAL TONE"},
+      {DialOutcome::kVoice, "VOICE"},
+      {DialOutcome::kWord, "BLACKLISTED"},
   };
-  for (const auto& [outcome, result] : cases) {
+  for (const auto& [outcome, word] : cases) {
     PairSettings settings;
     settings.dialPlan = {outcome};
+    if (outcome == DialOutcome::kWord) settings.dialWords = {word};
     Start(settings);
     HangUpFirstCall();
     Dial();
     Wait(1s);
-    EXPECT_EQ(Seen(kBbs), Result(result)) << ResultWord(result);
-    EXPECT_EQ(Seen(kCaller), "") << ResultWord(result);
+    EXPECT_EQ(Seen(kBbs), "\r\n" + word + "\r\n") << word;
+    EXPECT_EQ(Seen(kCaller), "") << word;
     Dial();
     Wait(1s);
-    EXPECT_EQ(Seen(kCaller), kRing) << "the plan is used up after " << ResultWord(result);
+    EXPECT_EQ(Seen(kCaller), kRing) << "the plan is used up after " << word;
   }
 }
 

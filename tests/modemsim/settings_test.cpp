@@ -26,8 +26,13 @@ TEST(Settings, SwitchesSetWhatTheyName) {
       "--no-echo", "--guard", "300ms", "--dial-delay", "0.1", "--ring-interval", "250ms", "--connect-delay", "2s",
       "--rings", "4", "--ringing", "--no-dial-tone", "1", "--busy", "2", "--no-answer", "1", "--voice", "0",
       "--silent-to", "ATZ", "--error-to", "&K3", "--garbage-to", "ATX", "--drop-after", "5",
-      "--close-on-hangup", "--pty-file", "p", "--transcript", "t", "--time-limit", "90s", "--linger", "0"});
+      "--close-on-hangup", "--pty-file", "p", "--transcript", "t", "--time-limit", "90s", "--linger", "0",
+      "--echo-delay", "9ms", "--dial-result", "DELAYED", "--connect-report", "CARRIER 28800|PROTOCOL: LAPM|CONNECT 28800"});
   EXPECT_FALSE(settings.pair.bbs.echo);
+  EXPECT_EQ(settings.pair.bbs.echoDelay, 9ms);
+  EXPECT_EQ(settings.pair.caller.echoDelay, 9ms);
+  EXPECT_THAT(settings.pair.bbs.connectReport, ElementsAre("CARRIER 28800", "PROTOCOL: LAPM", "CONNECT 28800"));
+  EXPECT_TRUE(settings.pair.caller.connectReport.empty());
   EXPECT_FALSE(settings.pair.caller.echo);
   EXPECT_EQ(settings.pair.caller.guard, 300ms);
   EXPECT_EQ(settings.pair.timing.dialDelay, 100ms);
@@ -36,7 +41,8 @@ TEST(Settings, SwitchesSetWhatTheyName) {
   EXPECT_EQ(settings.pair.timing.rings, 4);
   EXPECT_TRUE(settings.pair.timing.reportRinging);
   EXPECT_THAT(settings.pair.dialPlan, ElementsAre(DialOutcome::kNoDialTone, DialOutcome::kBusy, DialOutcome::kBusy,
-                                                  DialOutcome::kNoAnswer));
+                                                  DialOutcome::kNoAnswer, DialOutcome::kWord));
+  EXPECT_THAT(settings.pair.dialWords, ElementsAre("DELAYED"));
   EXPECT_THAT(settings.pair.bbs.faults.silentTo, ElementsAre("ATZ"));
   EXPECT_THAT(settings.pair.bbs.faults.errorTo, ElementsAre("&K3"));
   EXPECT_THAT(settings.pair.bbs.faults.garbageTo, ElementsAre("ATX"));

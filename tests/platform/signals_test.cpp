@@ -33,7 +33,10 @@ TEST_F(SignalsTest, EachSignalAsksForItsExitCodeOnce) {
     EXPECT_FALSE(PendingSignalExit());
     ::raise(c.signo);
     EXPECT_TRUE(WakeFdReadable());
-    EXPECT_EQ(PendingSignalExit(), c.code);
+    const std::optional<SignalEnd> end = PendingSignalExit();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->exitCode, c.code);
+    EXPECT_EQ(end->terminated, c.signo == SIGTERM);
     EXPECT_FALSE(PendingSignalExit());
     EXPECT_FALSE(WakeFdReadable());
   }
@@ -55,14 +58,14 @@ TEST_F(SignalsTest, AResizeWakesOnceAndEndsNothing) {
   SettleWake();
   EXPECT_TRUE(WakeFdReadable()) << "an ending signal keeps the waits awake until it is handed out";
   EXPECT_TRUE(EndingSignalPending());
-  EXPECT_EQ(PendingSignalExit(), 255);
+  EXPECT_EQ(PendingSignalExit()->exitCode, 255);
   EXPECT_TRUE(TakeTerminalResize());
 }
 
 TEST_F(SignalsTest, TheFirstSignalDecides) {
   ::raise(SIGHUP);
   ::raise(SIGINT);
-  EXPECT_EQ(PendingSignalExit(), 1);
+  EXPECT_EQ(PendingSignalExit()->exitCode, 1);
 }
 
 TEST_F(SignalsTest, APendingSignalCutsAWaitShort) {
@@ -70,7 +73,7 @@ TEST_F(SignalsTest, APendingSignalCutsAWaitShort) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(SleepUnlessSignalled(60000));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
-  EXPECT_EQ(PendingSignalExit(), 255);
+  EXPECT_EQ(PendingSignalExit()->exitCode, 255);
   EXPECT_TRUE(SleepUnlessSignalled(1));
 }
 

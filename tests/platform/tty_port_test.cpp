@@ -2,6 +2,7 @@
 #include "platform/tty_port.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <stdlib.h>
 #include <termios.h>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "platform/clock.h"
@@ -117,21 +119,126 @@ TEST_F(TtyPortTest, FlowControlIsSetOnTheOpenPort) {
   EXPECT_TRUE(t.c_cflag & CRTSCTS);
 }
 
-TEST_F(TtyPortTest, ClosingRestoresTheSettingsButLeavesHupclCleared) {
-  // The bulletin board's settings: cooked, with HUPCL, which must not come back.
-  auto other = std::make_unique<TtyPort>(clock);
-  const int watcher = ::open(line.Name().c_str(), O_RDWR | O_NOCTTY);
-  termios t{};
-  ::tcgetattr(watcher, &t);
-  t.c_cflag |= HUPCL;
-  t.c_lflag |= ICANON;
-  ::tcsetattr(watcher, TCSANOW, &t);
-  ASSERT_TRUE(other->Open(line.Name()));
-  other.reset();
-  ::tcgetattr(watcher, &t);
-  EXPECT_TRUE(t.c_lflag & ICANON);
-  EXPECT_FALSE(t.c_cflag & HUPCL);
-  ::close(watcher);
+LineSettings With(bool LineSettings::*setting) {
+  LineSettings settings;
+  settings.*setting = true;
+  return settings;
+}
+
+LineSettings WithSpeed(speed_t speed) {
+  LineSettings settings;
+  settings.speed = speed;
+  return settings;
+}
+
+// The line as the bulletin board left it, seen through a descriptor of the test's own: cooked,
+// with HUPCL, without CLOCAL, at 2400 bps.
+class BoardSettings {
+ public:
+  explicit BoardSettings(const std::string& device) : fd_(::open(device.c_str(), O_RDWR | O_NOCTTY)) {
+    termios t{};
+    ::tcgetattr(fd_, &t);
+    t.c_cflag |= HUPCL;
+    t.c_cflag &= ~static_cast<tcflag_t>(CLOCAL);
+    t.c_lflag |= ICANON;
+    ::cfsetspeed(&t, B2400);
+    ::tcsetattr(fd_, TCSANOW, &t);
+  }
+  ~BoardSettings() { ::close(fd_); }
+  BoardSettings(const BoardSettings&) = delete;
+  BoardSettings& operator=(const BoardSettings&) = delete;
+  termios Now() const {
+    termios t{};
+    ::tcgetattr(fd_, &t);
+    return t;
+  }
+
+ private:
+  int fd_;
+};
+
+TEST_F(TtyPortTest, ClosingRestoresTheSettingsButLeavesHupclClearedUnlessTold) {
+  struct Case {
+    LineSettings settings;
+    bool hupclAfter;
+    speed_t speedWhileOpen;
+  };
+  const Case cases[] = {
+      {{}, false, B2400},
+      {With(&LineSettings::restoreHupcl), true, B2400},  // for a board that holds the port itself
+      {WithSpeed(B115200), false, B115200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hupclAfter);
+    const BoardSettings board(line.Name());
+    auto other = std::make_unique<TtyPort>(clock, TtyPort::kTransmitTimeoutMs, c.settings);
+    ASSERT_TRUE(other->Open(line.Name()));
+    const termios running = board.Now();
+    EXPECT_TRUE(running.c_cflag & CLOCAL);
+    EXPECT_FALSE(running.c_cflag & HUPCL);
+    EXPECT_EQ(::cfgetospeed(&running), c.speedWhileOpen);
+    other.reset();
+    const termios after = board.Now();
+    EXPECT_TRUE(after.c_lflag & ICANON);
+    EXPECT_FALSE(after.c_cflag & CLOCAL);
+    EXPECT_EQ((after.c_cflag & HUPCL) != 0, c.hupclAfter);
+    EXPECT_EQ(::cfgetospeed(&after), B2400);
+  }
+}
+
+// A serial device with modem-control lines, played through the system-call seam: DCD is low, and
+// the requests on DTR are recorded.
+class ModemLinesTest : public TtyPortTest {
+ protected:
+  void SetUp() override {
+    requests.clear();
+    Syscalls device = Sys();
+    device.ioctl = [](int fd, unsigned long request, int* arg) {
+      if (request == TIOCMGET) {
+        *arg = TIOCM_DTR;  // no TIOCM_CD
+        return 0;
+      }
+      if (request == TIOCMBIS || request == TIOCMBIC) {
+        requests.push_back(request);
+        return 0;
+      }
+      if (request == TIOCOUTQ) {
+        *arg = 17;
+        return 0;
+      }
+      return RealSyscalls().ioctl(fd, request, arg);
+    };
+    scoped.emplace(device);
+  }
+  static inline std::vector<unsigned long> requests;
+  std::optional<ScopedSyscalls> scoped;
+};
+
+TEST_F(ModemLinesTest, CarrierAndDtrAreTheModemLinesUnlessDcdIsIgnored) {
+  TtyPort wired(clock);
+  ASSERT_TRUE(wired.Open(line.Name()));
+  EXPECT_TRUE(wired.HasModemLines());
+  EXPECT_FALSE(wired.Status().carrier);
+  wired.SetDtr(false);
+  EXPECT_EQ(requests, std::vector<unsigned long>{TIOCMBIC});
+  EXPECT_EQ(line.Received(50), "");
+  EXPECT_EQ(wired.OutputWaiting(), 17u);
+
+  // A three-wire line: the carrier is always there, and DTR is lowered the software way.
+  requests.clear();
+  TtyPort threeWire(clock, TtyPort::kTransmitTimeoutMs, With(&LineSettings::ignoreCarrier));
+  ASSERT_TRUE(threeWire.Open(line.Name()));
+  EXPECT_TRUE(threeWire.Status().carrier);
+  threeWire.SetDtr(false);
+  EXPECT_TRUE(requests.empty());
+  EXPECT_EQ(line.Received(), "+++ATH0\r");
+}
+
+TEST_F(TtyPortTest, WithDcdIgnoredALineWhoseFarSideClosedStillHasItsCarrier) {
+  TtyPort threeWire(clock, TtyPort::kTransmitTimeoutMs, With(&LineSettings::ignoreCarrier));
+  ASSERT_TRUE(threeWire.Open(line.Name()));
+  line.Close();
+  EXPECT_TRUE(threeWire.Status().carrier);
 }
 
 TEST_F(TtyPortTest, ShortWritesAndInterruptionsAreRetried) {
@@ -264,6 +371,28 @@ TEST_F(InheritedLineTest, ADescriptorThatIsNotOpenOrNotATerminalDoesNotAnswerAnd
   ::setenv("ZQ_COM2", "/nonexistent/tty", 1);
   EXPECT_EQ(port.Initialise(FossilInit::kStandard, 1), 0);
   EXPECT_EQ(port.OpenFailure(), "COM2 (/nonexistent/tty: No such file or directory)");
+}
+
+TEST_F(InheritedLineTest, TakesTheLineSettingsAndIsKnownByItsDevice) {
+  const int fd = ::open(line.Name().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0);
+  termios before{};
+  ::tcgetattr(fd, &before);
+  Name(fd);
+  LineSettings settings;
+  settings.speed = B9600;
+  {
+    TtyPort port{clock, TtyPort::kTransmitTimeoutMs, settings};
+    ASSERT_EQ(port.Initialise(FossilInit::kStandard, 1), kFossilSignature) << port.OpenFailure();
+    EXPECT_EQ(port.DeviceName(), line.Name());  // the device its lock file is named after
+    termios t{};
+    ::tcgetattr(fd, &t);
+    EXPECT_EQ(::cfgetospeed(&t), static_cast<speed_t>(B9600));
+  }
+  termios after{};
+  ::tcgetattr(fd, &after);
+  EXPECT_EQ(::cfgetospeed(&after), ::cfgetospeed(&before));
+  ::close(fd);
 }
 
 TEST_F(InheritedLineTest, ADropFileCanNameThePortsLine) {

@@ -80,7 +80,32 @@ void HayesModem::ResetEscape() {
   escapeDeadline_.reset();
 }
 
+std::optional<TimePoint> HayesModem::NextDeadline() const {
+  if (held_.empty()) return escapeDeadline_;
+  if (!escapeDeadline_) return held_.front().due;
+  return std::min(*escapeDeadline_, held_.front().due);
+}
+
+void HayesModem::Emit(std::string_view bytes) {
+  if (held_.empty()) {
+    output_ += bytes;
+  } else {
+    held_.back().bytes += bytes;
+  }
+}
+
+// A real modem echoes a character once it has come over the line and gone back, so the echo of
+// a command trails the command by the line's round trip.
+void HayesModem::Echo(char ch, TimePoint now) {
+  if (options_.echoDelay == Millis(0)) return Emit(std::string_view(&ch, 1));
+  held_.push_back({now + options_.echoDelay, std::string(1, ch)});
+}
+
 void HayesModem::Tick(TimePoint now) {
+  while (!held_.empty() && held_.front().due <= now) {
+    output_ += held_.front().bytes;
+    held_.pop_front();
+  }
   if (escapeDeadline_ && *escapeDeadline_ <= now) {
     ResetEscape();
     mode_ = Mode::kOnlineCommand;
@@ -98,7 +123,7 @@ void HayesModem::CommandByte(char ch, TimePoint now) {
     Reply(ResultCode::kNoCarrier);
     return;
   }
-  if (echo_) output_ += ch;
+  if (echo_) Echo(ch, now);
   switch (scan_) {
     case Scan::kIdle:
       if (ch == 'A' || ch == 'a') scan_ = Scan::kSawA;
@@ -154,7 +179,7 @@ bool HayesModem::ReplyFault(const std::string& upperLine) {
   }
   if (ContainsAny(upperLine, faults.garbageTo)) {
     Note("answers garbage as told");
-    output_ += kGarbageReply;
+    Emit(kGarbageReply);
     return true;
   }
   return false;
@@ -210,7 +235,7 @@ bool HayesModem::Execute(const Command& command, TimePoint now) {
     case CommandKind::kQueryRegister: {
       char value[8];
       std::snprintf(value, sizeof value, "%03d", command.reg == 0 ? autoAnswerRings_ : 0);
-      output_ += "\r\n" + std::string(value) + "\r\n";
+      Emit("\r\n" + std::string(value) + "\r\n");
       return true;
     }
     case CommandKind::kSetting:
@@ -241,12 +266,18 @@ void HayesModem::Report(ResultCode result) {
   Reply(result);
 }
 
+void HayesModem::ReportWord(std::string_view word) {
+  awaitingCall_ = false;
+  Emit("\r\n" + std::string(word) + "\r\n");
+}
+
 void HayesModem::Connected(TimePoint now) {
   awaitingCall_ = false;
   mode_ = Mode::kData;
   lastByteAt_ = now;
   ResetEscape();
-  Reply(ResultCode::kConnect);
+  if (options_.connectReport.empty()) return Reply(ResultCode::kConnect);
+  for (const std::string& line : options_.connectReport) Emit("\r\n" + line + "\r\n");
 }
 
 void HayesModem::CarrierLost() {
@@ -257,7 +288,7 @@ void HayesModem::CarrierLost() {
 }
 
 void HayesModem::Receive(std::string_view data) {
-  if (mode_ == Mode::kData) output_ += data;
+  if (mode_ == Mode::kData) Emit(data);
 }
 
 void HayesModem::Note(std::string_view text) { events_.Note(std::string(SideName(side_)) + " " + std::string(text)); }

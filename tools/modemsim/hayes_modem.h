@@ -1,6 +1,7 @@
 #pragma once
 // One Hayes-compatible modem as its terminal sees it: command mode with echo and verbose result
 // words, data mode, and the guard-timed "+++" escape from data mode back to command mode.
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,7 +24,11 @@ struct ReplyFaults {
 
 struct ModemOptions {
   bool echo = true;     // the power-on echo setting (E1, as a Hayes modem starts)
+  Millis echoDelay{0};  // how long after a command character its echo comes back
   Millis guard{1000};   // the escape guard time (register S12)
+  // The result lines of a connection, as a V.34 modem reports them ("CARRIER 28800",
+  // "PROTOCOL: LAPM", "CONNECT 28800/ARQ"); empty: CONNECT 2400.
+  std::vector<std::string> connectReport;
   ReplyFaults faults;
 };
 
@@ -43,7 +48,7 @@ class HayesModem {
   // The terminal dropped DTR (closed a port that hangs up on close): hang up, as with &D2.
   void DropDtr();
   void Tick(TimePoint now);
-  std::optional<TimePoint> NextDeadline() const { return escapeDeadline_; }
+  std::optional<TimePoint> NextDeadline() const;
   // Bytes for the terminal since the last call.
   std::string TakeOutput();
   bool InDataMode() const { return mode_ == Mode::kData; }
@@ -51,6 +56,7 @@ class HayesModem {
   // Events from the line.
   void Ring(int ringNumber, TimePoint now);
   void Report(ResultCode result);  // a dial's result; RINGING leaves the dial waiting
+  void ReportWord(std::string_view word);  // a dial's final result in words of its own
   void Connected(TimePoint now);
   void CarrierLost();
   void Receive(std::string_view data);
@@ -66,7 +72,10 @@ class HayesModem {
   // Carries out one command; false when it ends the line without a result of its own (the result
   // of a dial or an answer comes later; ATO answers CONNECT).
   bool Execute(const Command& command, TimePoint now);
-  void Reply(ResultCode result) { output_ += ResultLine(result); }
+  void Reply(ResultCode result) { Emit(ResultLine(result)); }
+  // Output for the terminal; behind a delayed echo it waits for the echo.
+  void Emit(std::string_view bytes);
+  void Echo(char ch, TimePoint now);
   void ResetEscape();
   void Note(std::string_view text);
 
@@ -85,6 +94,11 @@ class HayesModem {
   int plusCount_ = 0;
   std::optional<TimePoint> escapeDeadline_;
   std::string output_;
+  struct Held {
+    TimePoint due;
+    std::string bytes;
+  };
+  std::deque<Held> held_;  // echo on its way back, and whatever output came after it
 };
 
 }  // namespace modemsim

@@ -14,7 +14,7 @@ std::optional<TimePoint> Earliest(std::optional<TimePoint> a, std::optional<Time
 }  // namespace
 
 ModemPair::ModemPair(const PairSettings& settings, LineEvents& events, TimePoint now)
-    : line_(settings.timing, settings.dialPlan, events),
+    : line_(settings.timing, settings.dialPlan, settings.dialWords, events),
       bbs_(Side::kBbs, settings.bbs, line_, events, now, true),
       caller_(Side::kCaller, settings.caller, line_, events, now, true) {
   line_.Attach(bbs_, caller_);

@@ -17,6 +17,7 @@ struct PairSettings {
   ModemOptions caller;  // the caller's modem
   LineTiming timing;
   std::deque<DialOutcome> dialPlan;
+  std::deque<std::string> dialWords;  // the words of the plan's kWord outcomes, in order
 };
 
 class ModemPair {

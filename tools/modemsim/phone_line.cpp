@@ -11,12 +11,14 @@ std::string_view DialOutcomeName(DialOutcome outcome) {
     case DialOutcome::kNoDialTone: return "no dial tone";
     case DialOutcome::kVoice: return "voice";
     case DialOutcome::kNoAnswer: return "no answer";
+    case DialOutcome::kWord: return "a result word";
   }
   return "ring";
 }
 
-PhoneLine::PhoneLine(const LineTiming& timing, std::deque<DialOutcome> dialPlan, LineEvents& events)
-    : timing_(timing), dialPlan_(std::move(dialPlan)), events_(events) {}
+PhoneLine::PhoneLine(const LineTiming& timing, std::deque<DialOutcome> dialPlan, std::deque<std::string> dialWords,
+                     LineEvents& events)
+    : timing_(timing), dialPlan_(std::move(dialPlan)), dialWords_(std::move(dialWords)), events_(events) {}
 
 void PhoneLine::Attach(HayesModem& bbs, HayesModem& caller) {
   modems_ = {&bbs, &caller};
@@ -98,6 +100,7 @@ void PhoneLine::Fire(TimePoint at) {
         case DialOutcome::kBusy: return Finish(ResultCode::kBusy);
         case DialOutcome::kNoDialTone: return Finish(ResultCode::kNoDialTone);
         case DialOutcome::kVoice: return Finish(ResultCode::kVoice);
+        case DialOutcome::kWord: return FinishWithWord();
         case DialOutcome::kRing:
         case DialOutcome::kNoAnswer:
           state_ = State::kRinging;
@@ -136,6 +139,17 @@ void PhoneLine::Finish(ResultCode result) {
   state_ = State::kIdle;
   next_.reset();
   Modem(dialler_).Report(result);
+}
+
+void PhoneLine::FinishWithWord() {
+  state_ = State::kIdle;
+  next_.reset();
+  std::string word = "NO CARRIER";
+  if (!dialWords_.empty()) {
+    word = std::move(dialWords_.front());
+    dialWords_.pop_front();
+  }
+  Modem(dialler_).ReportWord(word);
 }
 
 }  // namespace modemsim

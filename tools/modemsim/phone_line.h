@@ -20,6 +20,7 @@ enum class DialOutcome {
   kNoDialTone,  // NO DIAL TONE
   kVoice,       // a person answers: VOICE
   kNoAnswer,    // rings that nobody hears, then NO CARRIER
+  kWord,        // a result word of the test's choosing, such as NO ANSWER, DELAYED or BLACKLISTED
 };
 
 std::string_view DialOutcomeName(DialOutcome outcome);
@@ -35,8 +36,10 @@ struct LineTiming {
 class PhoneLine {
  public:
   // The line starts with the call that started the door: the caller connected to the bulletin board.
-  // `dialPlan` lists what successive dials run into; once it is used up, dials ring.
-  PhoneLine(const LineTiming& timing, std::deque<DialOutcome> dialPlan, LineEvents& events);
+  // `dialPlan` lists what successive dials run into; once it is used up, dials ring. `dialWords`
+  // are the words of its kWord outcomes, in order.
+  PhoneLine(const LineTiming& timing, std::deque<DialOutcome> dialPlan, std::deque<std::string> dialWords,
+            LineEvents& events);
   PhoneLine(const PhoneLine&) = delete;
   PhoneLine& operator=(const PhoneLine&) = delete;
 
@@ -62,9 +65,11 @@ class PhoneLine {
   void Fire(TimePoint now);
   void Ring(TimePoint now);
   void Finish(ResultCode result);
+  void FinishWithWord();
 
   LineTiming timing_;
   std::deque<DialOutcome> dialPlan_;
+  std::deque<std::string> dialWords_;
   LineEvents& events_;
   std::array<HayesModem*, 2> modems_{};
   std::array<bool, 2> offHook_{};

@@ -27,6 +27,16 @@ int ParseCount(std::string_view text, int minimum) {
   return value;
 }
 
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0;;) {
+    const std::size_t bar = text.find('|', start);
+    lines.emplace_back(text.substr(start, bar - start));
+    if (bar == std::string_view::npos) return lines;
+    start = bar + 1;
+  }
+}
+
 void AddOutcomes(Settings& settings, DialOutcome outcome, std::string_view count) {
   settings.pair.dialPlan.insert(settings.pair.dialPlan.end(), ParseCount(count, 0), outcome);
 }
@@ -61,6 +71,8 @@ const std::vector<Option>& Options() {
        [](Settings& s, std::string_view) { s.run.closeOnHangup = true; }},
       {"--no-echo", "", "modems start with command echo off (ATE0)",
        [](Settings& s, std::string_view) { SetBoth(s, &ModemOptions::echo, false); }},
+      {"--echo-delay", "TIME", "command echo comes back TIME after each character (default 0)",
+       [](Settings& s, std::string_view v) { SetBoth(s, &ModemOptions::echoDelay, TimeArgument(v)); }},
       {"--guard", "TIME", "escape guard time around +++ (default 1s)",
        [](Settings& s, std::string_view v) { SetBoth(s, &ModemOptions::guard, TimeArgument(v)); }},
       {"--dial-delay", "TIME", "from ATD to the first ring or the dial's result (default 1s)",
@@ -73,6 +85,9 @@ const std::vector<Option>& Options() {
        [](Settings& s, std::string_view v) { s.pair.timing.rings = ParseCount(v, 1); }},
       {"--ringing", "", "report RINGING to the dialling side at each ring",
        [](Settings& s, std::string_view) { s.pair.timing.reportRinging = true; }},
+      {"--connect-report", "TEXT",
+       "the BBS modem reports a connection with TEXT, lines split at \"|\" (CARRIER 28800|CONNECT 28800)",
+       [](Settings& s, std::string_view v) { s.pair.bbs.connectReport = SplitLines(v); }},
       {"--busy", "N", "the next N dials get BUSY",
        [](Settings& s, std::string_view v) { AddOutcomes(s, DialOutcome::kBusy, v); }},
       {"--no-dial-tone", "N", "the next N dials get NO DIAL TONE",
@@ -81,6 +96,11 @@ const std::vector<Option>& Options() {
        [](Settings& s, std::string_view v) { AddOutcomes(s, DialOutcome::kVoice, v); }},
       {"--no-answer", "N", "the next N dials ring where nobody answers, then NO CARRIER",
        [](Settings& s, std::string_view v) { AddOutcomes(s, DialOutcome::kNoAnswer, v); }},
+      {"--dial-result", "TEXT", "the next dial gets TEXT as its result (NO ANSWER, DELAYED, BLACKLISTED)",
+       [](Settings& s, std::string_view v) {
+         s.pair.dialPlan.push_back(DialOutcome::kWord);
+         s.pair.dialWords.emplace_back(v);
+       }},
       {"--silent-to", "TEXT", "the BBS modem does not answer command lines containing TEXT",
        [](Settings& s, std::string_view v) { s.pair.bbs.faults.silentTo.emplace_back(v); }},
       {"--error-to", "TEXT", "the BBS modem answers ERROR to command lines containing TEXT",
