@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "door/door_state.h"
+#include "door/host_drop_files.h"
 #include "doorkit/session.h"
 #include "doorkit/strings.h"
 
@@ -35,6 +36,10 @@ void ParseCommandLine(const std::vector<std::string>& args) {
       door.LocalSwitch = true;
     } else if (arg == "/NOAC") {
       door.NoAreaCodeSwitch = true;
+    } else if (arg == kDoorSysSwitch) {
+      UseDoorSysMode();
+    } else if (arg == kDoor32Switch) {
+      UseDoor32Mode();
     } else if (arg.starts_with("/N")) {
       if (const auto node = NodeFrom(arg)) {
         session.NodeText = *node;

@@ -1,5 +1,6 @@
 #pragma once
-// The door's command line: /N<node>, /DEBUG, /L and /NOAC, compared without regard to case.
+// The door's command line: /N<node>, /DEBUG, /L, /NOAC, /DOORSYS and /DOOR32, compared without
+// regard to case.
 #include <string>
 #include <vector>
 

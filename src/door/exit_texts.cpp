@@ -88,7 +88,11 @@ std::string ErrorText(int code) { return std::string(ErrorPrefix(code)) + TextOf
 
 std::string ExitReasonText(int code) {
   // The missing drop file is named after the one the session was read from.
-  if (code == 4) return doorkit::Session().UseDoorSys ? "Cannot Find Door.Sys" : "Cannot Find Dorinfo1.Def";
+  if (code == 4) {
+    const doorkit::DoorSession& s = doorkit::Session();
+    if (s.UseDoor32Sys) return "Cannot Find Door32.Sys";
+    return s.UseDoorSys ? "Cannot Find Door.Sys" : "Cannot Find Dorinfo1.Def";
+  }
   return TextOf(kExitReasons, code);
 }
 

@@ -105,6 +105,8 @@ std::string MessageLine(std::string_view text) { return doorkit::Cut(text, doork
 
 // The drop file as it is now, so that a subscription date set earlier in this run is the new one.
 exitconv::ExitInfoRec ReadExitInfoOrEnd() {
+  // Without EXITINFO.BBS the session's record is the caller's account, kept current by the kit.
+  if (!Session().ExitInfoBased) return Session().ExitInfo;
   auto file = platform::DosFile::TryOpen(Session().DropDir + "EXITINFO.BBS", platform::OpenMode::kRead);
   if (!file) platform::Halt(exit_code::kExitInfoMissing);
   platform::Bytes raw(exitconv::ExitInfoRec::kSize);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "door/exit_codes.h"
+#include "door/host_drop_files.h"
 #include "door/program_dir_check.h"
 #include "door/start_up.h"
 #include "door/usage.h"
@@ -19,10 +20,11 @@ namespace door {
 
 int TelverMain(int argc, char** argv) {
   if (const auto answered = platform::AnswerInfoRequest(argc, argv, TelverUsage(), TelverVersion())) return *answered;
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  doorkit::KeepStandardErrorOffTheLine(DropFileLineDescriptors(args));
   platform::RecordInvocation(argc > 0 ? argv[0] : "");
   if (!ProgramDirUsable(platform::ProgramDir(), ZQ_INSTALL_BINDIR)) return exit_code::kProgramDirNotWritable;
   platform::InstallSignalHandlers();
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const platform::ExitState end = platform::RunToExit([&args] { RunTelver(args); }, doorkit::KitExitHandler);
   doorkit::StopTerminal();
   // A fault that the exit routine did not report (one inside the exit handler itself) is shown

@@ -6,6 +6,7 @@
 #include "door/exit_codes.h"
 #include "door/exit_texts.h"
 #include "door/flow.h"
+#include "door/host_drop_files.h"
 #include "door/hot_keys.h"
 #include "door/notices.h"
 #include "door/trapexit.h"
@@ -61,6 +62,7 @@ void TopUpTime() {
 // A board may start the door under any TERM; the caller's session runs the same without the
 // local screen, and the sysop finds why in the log.
 void LogHeadlessScreen() {
+  if (!doorkit::ConsoleNote().empty()) WriteLog(doorkit::ConsoleNote());
   if (const std::string problem = doorkit::LocalScreenProblem(); !problem.empty())
     WriteLog("Local screen not shown: " + problem);
 }
@@ -80,9 +82,11 @@ void RequireFossil() {
 void StartDoor(const std::vector<std::string>& args) {
   SetDoorDefaults();
   ParseCommandLine(args);
-  doorkit::ConvertDropFileIn();
+  if (doorkit::Session().ExitInfoBased) doorkit::ConvertDropFileIn();
   doorkit::GetDorinfo(doorkit::Session().NodeText, "");
+  // After the drop file, which may name the node of the log.
   LogHeadlessScreen();
+  CheckHostDropFile();
   InstallHotKeys();
   LeaveWhenLocal();
   TopUpTime();
@@ -94,6 +98,7 @@ void StartDoor(const std::vector<std::string>& args) {
 
 void RunMainSequence() {
   EntryChecks();
+  RequirePasswordToCheck();
   SelectNumber();
   if (Door().QuitRequested) UserAbort("User Quit Without Attempting Callback");
   ConfirmNumber();
@@ -103,7 +108,7 @@ void RunMainSequence() {
 void RunTelver(const std::vector<std::string>& args) {
   // The exit routine is in place from the kit's first step, so an end there (a RASEM naming a
   // directory that is not there) is logged like any other.
-  doorkit::StartKit(doorkit::StartTerminal, Trapexit);
+  doorkit::StartKit([&args] { doorkit::StartTerminal(DropFileLineDescriptors(args)); }, Trapexit);
   StartDoor(args);
   RunMainSequence();
 }

@@ -4,7 +4,7 @@ namespace door {
 
 // One line per switch, setting, file and exit code, in the order of the man page.
 std::string_view TelverUsage() {
-  return R"(Usage: telver [/N<node>] [/DEBUG] [/L] [/NOAC]
+  return R"(Usage: telver [/N<node>] [/DEBUG] [/L] [/NOAC] [/DOORSYS | /DOOR32]
        telver --help | -h | --version
 
 TELVER verifies a new caller of a bulletin board by calling the caller's modem back. The board
@@ -17,6 +17,8 @@ Switches (any case; other arguments are ignored):
   /DEBUG        write the debug log; in local mode run on the local screen instead of exiting
   /L            accepted, no effect
   /NOAC         strip the board's own area code from long-distance numbers
+  /DOORSYS      read the caller from DOOR.SYS and write the upgrade back into it
+  /DOOR32       read the caller from DOOR32.SYS; a serial line is the descriptor it names
   --help, -h    show this text;  --version  show the version
 
 Environment:
@@ -26,7 +28,9 @@ Environment:
   RASEM         RemoteAccess semaphore directory (a missing one ends with code 6)
   RA, QUICK     system directory of RemoteAccess or QuickBBS (multi-node functions)
   COMSPEC       the shell of Alt-J (else SHELL, else /bin/sh)
-  ZQ_COM1..4    the devices of COM1..COM4 (default /dev/ttyS0../dev/ttyS3)
+  ZQ_COM1..4    the lines of COM1..COM4: a device (default /dev/ttyS0../dev/ttyS3), - for
+                standard input, fd:N for inherited descriptor N
+  ZQ_CONSOLE    the terminal of the local screen and keys, or none
   ZQ_IGNORE_DCD ON: carrier detect and DTR are not wired; hang up with +++ and ATH0
   ZQ_DTE_SPEED  the speed to set on the port (e.g. 115200; default: the board's)
   ZQ_RESTORE_HUPCL  ON puts HUPCL back at exit (drops the caller unless the board holds it)
@@ -46,7 +50,7 @@ Exit codes:
   1    carrier lost
   2    time limit
   3    inactivity
-  4    DORINFO1.DEF missing
+  4    DORINFO1.DEF missing (DOOR.SYS missing or short, DOOR32.SYS missing)
   5    EXITINFO.BBS missing
   6    a directory could not be entered
   7    transmit time-out on the caller's port

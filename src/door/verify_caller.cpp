@@ -8,6 +8,7 @@
 #include "door/door_state.h"
 #include "door/exit_codes.h"
 #include "door/flow.h"
+#include "door/host_drop_files.h"
 #include "door/notices.h"
 #include "door/number_lists.h"
 #include "door/prompts.h"
@@ -21,7 +22,6 @@
 #include "doorkit/session.h"
 #include "doorkit/strings.h"
 #include "exitconv/exit_info_rec.h"
-#include "exitconv/password_crc.h"
 #include "platform/run_error.h"
 #include "platform/serial_port.h"
 
@@ -149,8 +149,7 @@ bool AskPassword() {
   const std::string typed = doorkit::ReadLine("X", 1, kPasswordMax);
   doorkit::NewLine();
   doorkit::SetColor(0, 7, false);
-  return exitconv::PasswordCrc(doorkit::UpperStr(typed)) ==
-         doorkit::Session().ExitInfo.Get(exitconv::ExitInfoRec::kPasswordCrc);
+  return PasswordMatches(typed);
 }
 
 // PasswordTries 0 never runs out: the caller is asked until the password is right or the

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "doorkit/debug_log.h"
+#include "doorkit/door_sys.h"
 #include "doorkit/environment.h"
 #include "doorkit/input.h"
 #include "doorkit/node_status.h"
@@ -23,6 +24,7 @@ using exitconv::ExitInfoRec;
 
 constexpr int kDorinfoLines = 12;
 constexpr int kDoorSysLines = 31;  // the most any style uses
+constexpr int kDoor32Lines = 11;
 constexpr int kSecurityLine = 11;
 constexpr int kMinutesLine = 12;
 constexpr int kFlagCount = 32;
@@ -132,14 +134,6 @@ void ReadDorinfoAndExitInfo(std::string_view dir) {
   FillFromDorinfo(lines);
 }
 
-enum class DoorSysStyle { kGap, kRemoteAccess200, kRemoteAccess111 };
-
-DoorSysStyle StyleOf(const std::string& firstLine) {
-  if (firstLine.size() >= 5 && firstLine[4] == ':') return DoorSysStyle::kGap;
-  if (firstLine.size() == 4 && firstLine.starts_with("COM")) return DoorSysStyle::kRemoteAccess200;
-  return DoorSysStyle::kRemoteAccess111;
-}
-
 std::string BaudTextOf(const std::string& speed) { return Cut(speed + " BAUD,N,8,1", 35); }
 
 // First name: up to the first space; last name: from the first space on, the space included.
@@ -149,6 +143,15 @@ void SplitCallerName() {
   const std::size_t space = s.CallerName.find(' ');
   s.CallerFirstName = space == std::string::npos ? s.CallerName : s.CallerName.substr(0, space);
   s.CallerLastName = space == std::string::npos ? s.CallerName : s.CallerName.substr(space);
+}
+
+// DOOR.SYS and DOOR32.SYS name neither the board nor its sysop.
+void NameNoBoardOrSysop() {
+  DoorSession& s = Session();
+  s.BbsName = "BBS";
+  s.SysopFirstName = "Sysop";
+  s.SysopLastName.clear();
+  s.SysopName = "Sysop";
 }
 
 // Lines of DOOR.SYS are used as read, without trimming; `line` is indexed from 0 for line 1.
@@ -191,25 +194,93 @@ void FillFromDoorSys(DoorSysStyle style, const std::vector<std::string>& line) {
     s.CallerSecurity = ValWord(line[14]);
   }
   SplitCallerName();
-  s.BbsName = "BBS";
-  s.SysopFirstName = "Sysop";
-  s.SysopLastName.clear();
-  s.SysopName = "Sysop";
+  NameNoBoardOrSysop();
 }
 
+// What the door needs of the caller beside the kit's fields, from a DOOR.SYS that has them (the
+// GAP/PCBoard and RemoteAccess 2.00 styles): the phone numbers and the security level and expiry
+// date in the session's record, and the password for the callback's check.
+void TakeCallerDetails(const DoorSysFile& file) {
+  DoorSession& s = Session();
+  if (file.Style() == DoorSysStyle::kRemoteAccess111) return;
+  using namespace door_sys_line;
+  s.ExitInfo.Set(ExitInfoRec::kVoicePhone, Cut(file.Line(kVoicePhone), 15));
+  s.ExitInfo.Set(ExitInfoRec::kDataPhone, Cut(file.Line(kDataPhone), 15));
+  s.ExitInfo.Set(ExitInfoRec::kSecurityLevel, ValWord(file.Line(kSecurity)));
+  s.ExitInfo.Set(ExitInfoRec::kSubDate, DateAsMmDdYy(file.Line(kExpiryDate)));
+  s.DropPassword = file.Line(kPassword);
+}
+
+// The record of the caller as the kit's fields give it, for a session without EXITINFO.BBS.
+void RecordCallerFromSession() {
+  DoorSession& s = Session();
+  s.ExitInfo.Set(ExitInfoRec::kUserName, Cut(s.CallerName, 35));
+  s.ExitInfo.Set(ExitInfoRec::kUserLocation, Cut(s.CallerLocation, 25));
+  s.ExitInfo.Set(ExitInfoRec::kSecurityLevel, s.CallerSecurity);
+}
+
+std::string DirPrefix(std::string_view dir) { return dir.empty() ? std::string() : NormalizeDir(dir); }
+
 void ReadDoorSys(std::string_view dir) {
-  const std::string name = (dir.empty() ? std::string() : NormalizeDir(dir)) + "door.sys";
+  const std::string name = DirPrefix(dir) + "door.sys";
   DebugLog("Looking for " + name);
   RequireFile(name, 4);
-  const std::vector<std::string> lines = ReadLines(name, kDoorSysLines);
-  const DoorSysStyle style = StyleOf(lines[0]);
+  Session().DropDir = DirPrefix(dir);
+  const DoorSysFile file = DoorSysFile::Read(name);
+  std::vector<std::string> lines;
+  for (int n = 1; n <= kDoorSysLines; ++n) lines.push_back(file.Line(n));
+  const DoorSysStyle style = file.Style();
   switch (style) {
     case DoorSysStyle::kGap: DebugLog("Door.Sys is a GAP/PCBoard Style"); break;
     case DoorSysStyle::kRemoteAccess200: DebugLog("Door.Sys is RemoteAccess 2.00 Style"); break;
     case DoorSysStyle::kRemoteAccess111: DebugLog("Door.Sys is RemoteAccess 1.11 Style"); break;
   }
   FillFromDoorSys(style, lines);
+  RecordCallerFromSession();
+  TakeCallerDetails(file);
   DebugLog("Succesfully read Door.Sys");
+}
+
+// Without a node on the command line (/N), the node DOOR32.SYS names (1..99) names the logs.
+void TakeDoor32Node(const std::string& text) {
+  DoorSession& s = Session();
+  const std::uint16_t node = ValWord(text);
+  if (s.MultiNode || ValErrorPos(text) != 0 || node < 1 || node > 99) return;
+  s.NodeText = (node < 10 ? "0" : "") + std::to_string(node);
+}
+
+// DOOR32.SYS: line 1 the kind of line (0 local, 1 serial, 2 telnet), line 2 its handle, line 3
+// the speed, lines 6 to 11 real name, alias, security level, minutes left, emulation (0 plain
+// text) and node. A serial line is the inherited descriptor of the handle. A DOOR.SYS beside it
+// gives the password and takes the results.
+void ReadDoor32Sys(std::string_view dir) {
+  DoorSession& s = Session();
+  const std::string prefix = DirPrefix(dir);
+  const std::string name = prefix + "door32.sys";
+  DebugLog("Looking for " + name);
+  RequireFile(name, 4);
+  s.DropDir = prefix;
+  const std::vector<std::string> line = ReadLines(name, kDoor32Lines);
+  constexpr int kSerial = 1;
+  s.Door32CommType = ValWord(line[0]);
+  s.Door32Handle = ValErrorPos(line[1]) == 0 ? ValWord(line[1]) : -1;
+  s.LocalMode = s.Door32CommType != kSerial;
+  s.ComPort = 0;
+  s.ComLineName = "fd:" + line[1];
+  s.BaudText = BaudTextOf(line[2]);
+  s.CallerName = Cut(line[5], 35);
+  s.ExitInfo.Set(ExitInfoRec::kUserAlias, Cut(line[6], 35));
+  s.CallerSecurity = ValWord(line[7]);
+  s.TimeLeft = static_cast<std::int16_t>(ValWord(line[8]));
+  s.AnsiGraphics = line[9] == "0" ? 0 : 1;
+  s.CallerLocation = "Unknown";
+  SplitCallerName();
+  NameNoBoardOrSysop();
+  RecordCallerFromSession();
+  TakeDoor32Node(line[10]);
+  DebugLog("Door32.Sys line type " + std::to_string(s.Door32CommType) + ", handle " + line[1]);
+  s.DoorSysResults = FileExists(prefix + "door.sys");
+  if (s.DoorSysResults) TakeCallerDetails(DoorSysFile::Read(prefix + "door.sys"));
 }
 
 void AssignOnlineMessageName() {
@@ -255,6 +326,24 @@ void RewriteDorinfoLine(int lineNumber, const std::string& value) {
   platform::ReplaceFileAtomically(name, content);
 }
 
+// Rewrites line n of DOOR.SYS, one of the lines bulletin boards read back, with what `value`
+// makes of it; the RemoteAccess 1.11 style and a file without line n stay as they are. Exit
+// code 4 when the file has gone.
+void RewriteDoorSysLine(int n, const std::function<std::string(const std::string&)>& value) {
+  const std::string name = Session().DropDir + "door.sys";
+  if (!FileExists(name)) platform::Halt(4);
+  DoorSysFile file = DoorSysFile::Read(name);
+  if (file.Style() == DoorSysStyle::kRemoteAccess111) return;
+  if (file.SetLine(n, value(file.Line(n)))) file.Write(name);
+}
+
+// The session takes the caller's account from DOOR.SYS or DOOR32.SYS, so its record is the only
+// copy and changes there.
+bool RecordInSession() {
+  const DoorSession& s = Session();
+  return !s.ExitInfoBased && (s.UseDoorSys || s.UseDoor32Sys);
+}
+
 void ShowChange() {
   if (Session().StatusLineOn) DrawStatusLine();
 }
@@ -288,7 +377,8 @@ void ChangeMinutes(int delta) {
 void GetDorinfo(std::string_view node, std::string_view dir) {
   DoorSession& s = Session();
   s.DropNode = Cut(node, 2);
-  if (s.UseDoorSys) ReadDoorSys(dir);
+  if (s.UseDoor32Sys) ReadDoor32Sys(dir);
+  else if (s.UseDoorSys) ReadDoorSys(dir);
   else ReadDorinfoAndExitInfo(dir);
   if (s.StatusLineOn) DrawStatusLine();
   AssignOnlineMessageName();
@@ -310,17 +400,35 @@ void ToggleUserFlag(int flag) {
 }
 
 void SetSubscriptionDate(std::string_view date) {
-  if (!Session().ExitInfoBased) return;
-  ChangeExitInfo([date](ExitInfoRec& r) { r.Set(ExitInfoRec::kSubDate, Cut(date, 8)); });
+  DoorSession& s = Session();
+  const std::string value = Cut(date, 8);
+  if (RecordInSession()) {
+    s.ExitInfo.Set(ExitInfoRec::kSubDate, value);
+    if (s.DoorSysResults) {
+      RewriteDoorSysLine(door_sys_line::kExpiryDate,
+                         [&](const std::string& old) { return DateInFormatOf(old, value); });
+    }
+  } else if (s.ExitInfoBased) {
+    ChangeExitInfo([&](ExitInfoRec& r) { r.Set(ExitInfoRec::kSubDate, value); });
+  } else {
+    return;
+  }
   ShowChange();
 }
 
 void SetSecurityLevel(std::uint16_t level) {
   DoorSession& s = Session();
-  if (!s.ExitInfoBased) return;
-  ChangeExitInfo([level](ExitInfoRec& r) { r.Set(ExitInfoRec::kSecurityLevel, level); });
+  if (RecordInSession()) {
+    s.ExitInfo.Set(ExitInfoRec::kSecurityLevel, level);
+    if (s.DoorSysResults)
+      RewriteDoorSysLine(door_sys_line::kSecurity, [level](const std::string&) { return WordToStr(level); });
+  } else if (s.ExitInfoBased) {
+    ChangeExitInfo([level](ExitInfoRec& r) { r.Set(ExitInfoRec::kSecurityLevel, level); });
+    RewriteDorinfoLine(kSecurityLine, WordToStr(level));
+  } else {
+    return;
+  }
   s.CallerSecurity = level;
-  RewriteDorinfoLine(kSecurityLine, WordToStr(level));
   ShowChange();
 }
 

@@ -15,7 +15,7 @@ namespace doorkit {
 // (tests that keep their fake devices pass one that does nothing).
 // exitRoutine is OnExit while the kit starts, so that an end inside the start reaches the
 // program's exit routine (the kit's defaults would leave the slot empty until the program fills it).
-void StartKit(const std::function<void()>& startTerminal = StartTerminal,
+void StartKit(const std::function<void()>& startTerminal = [] { StartTerminal(); },
               const std::function<void()>& exitRoutine = [] {});
 
 // Reads ZQ_DEBUG, OUTBUFF and RASEM into the session.

@@ -34,7 +34,9 @@ platform::SerialPort* Line() { return KitDevices().port; }
 
 platform::SerialPort& Driver() {
   if (Line() == nullptr) {
-    ownedPort = std::make_unique<platform::TtyPort>(KitClock());
+    auto tty = std::make_unique<platform::TtyPort>(KitClock());
+    if (!Session().ComLineName.empty()) tty->NameLine(Session().ComPort, Session().ComLineName);
+    ownedPort = std::move(tty);
     KitDevices().port = ownedPort.get();
   }
   return *Line();

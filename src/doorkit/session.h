@@ -37,6 +37,7 @@ struct DoorSession {
   std::string BaudText;                 // 35
   std::array<std::string, 4> FlagTexts;  // sets A..D, 8 characters 'X'/'-' each
   exitconv::ExitInfoRec ExitInfo;
+  std::string DropPassword;  // DOOR.SYS line 14 when there is no EXITINFO.BBS; often left blank
   bool ExitInfoRead = false;
   std::string BbsName;         // 255, upper case
   std::string SysopFirstName;  // 35
@@ -63,6 +64,8 @@ struct DoorSession {
   bool MultiNode = false;
   bool ExitInfoBased = true;
   bool UseDoorSys = false;
+  bool UseDoor32Sys = false;   // GetDorinfo reads DOOR32.SYS
+  bool DoorSysResults = false;  // the account operations write DOOR.SYS (no EXITINFO.BBS)
   bool UseDorinfo1 = true;
   bool RaxitCheck = false;
   bool PostWithoutBbsType = false;
@@ -78,6 +81,9 @@ struct DoorSession {
 
   // Serial line.
   std::uint8_t ComPort = 0;  // 0 = COM1 .. 3 = COM4
+  std::string ComLineName;   // the line a drop file names for ComPort ("fd:N"); empty: ZQ_COMn
+  int Door32CommType = -1;   // DOOR32.SYS line 1: 0 local, 1 serial, 2 telnet
+  int Door32Handle = -1;     // DOOR32.SYS line 2
   bool LocalMode = true;
   bool FossilPresent = false;
   bool OutBuffered = false;

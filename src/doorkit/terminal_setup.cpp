@@ -1,28 +1,117 @@
 #include "doorkit/terminal_setup.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <optional>
 
 #include "doorkit/devices.h"
+#include "doorkit/strings.h"
 #include "platform/clock.h"
 #include "platform/local_terminal.h"
 #include "platform/process.h"
+#include "platform/tty_port.h"
 
 namespace doorkit {
 namespace {
 
+constexpr int kComPorts = 4;
+
 // Outlives the terminal: the caller's line keeps using it for the waits of a hang-up at exit.
 platform::RealClock programClock;
 std::unique_ptr<platform::LocalTerminal> terminal;
+// The screen model alone, shown on no terminal, when the console is nowhere.
+std::unique_ptr<platform::ModelConsole> unseenScreen;
+std::string note;
+
+// Where the local screen and keys are.
+enum class Place { kStandard, kTerminal, kNowhere };
+Place place = Place::kStandard;
+int consoleFd = -1;  // kTerminal: the terminal ZQ_CONSOLE names, for keys and screen
+
+// One of `standardFds` is the caller's line: one of the line's descriptors (ZQ_COM1..ZQ_COM4 and
+// `lineFds`) is that descriptor, or the same terminal.
+bool IsLine(std::vector<int> lineFds, std::initializer_list<int> standardFds) {
+  for (std::uint8_t port = 0; port < kComPorts; ++port)
+    if (const auto fd = platform::InheritedDescriptor(platform::ComDeviceName(port))) lineFds.push_back(*fd);
+  for (int fd : lineFds)
+    for (int standard : standardFds)
+      if (fd == standard || platform::SameTerminal(fd, standard)) return true;
+  return false;
+}
+
+// The terminal ZQ_CONSOLE names, opened for keys and screen; nothing (and the note says why)
+// when it cannot serve.
+std::optional<int> OpenConsoleTerminal(const std::string& device) {
+  // O_NOCTTY: the sysop's terminal must not become the door's controlling terminal either.
+  const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    note = "Local console " + device + " not usable: " + std::strerror(errno);
+    return std::nullopt;
+  }
+  if (::isatty(fd) != 1) {
+    ::close(fd);
+    note = "Local console " + device + " not usable: not a terminal";
+    return std::nullopt;
+  }
+  return fd;
+}
+
+Place ChoosePlace(const std::vector<int>& lineFds) {
+  const std::string setting = platform::GetEnv("ZQ_CONSOLE");
+  const bool stdioIsLine = IsLine(lineFds, {STDIN_FILENO, STDOUT_FILENO});
+  if (UpperStr(setting) == "NONE") {
+    note = "No local screen or keys (ZQ_CONSOLE=none)";
+    return Place::kNowhere;
+  }
+  if (!setting.empty()) {
+    if (const auto fd = OpenConsoleTerminal(setting)) {
+      consoleFd = *fd;
+      return Place::kTerminal;
+    }
+    if (!stdioIsLine) return Place::kStandard;
+    note += "; no local screen or keys";
+    return Place::kNowhere;
+  }
+  if (!stdioIsLine) return Place::kStandard;
+  note = "No local screen or keys: standard I/O is the caller's line";
+  return Place::kNowhere;
+}
 
 }  // namespace
 
-void StartTerminal() {
-  terminal = std::make_unique<platform::LocalTerminal>(programClock);
+void KeepStandardErrorOffTheLine(const std::vector<int>& lineFds) {
+  if (!IsLine(lineFds, {STDERR_FILENO})) return;
+  const std::string console = platform::GetEnv("ZQ_CONSOLE");
+  int fd = console.empty() || UpperStr(console) == "NONE" ? -1 : ::open(console.c_str(), O_WRONLY | O_NOCTTY);
+  if (fd < 0 || ::isatty(fd) != 1) {
+    if (fd >= 0) ::close(fd);
+    fd = ::open("/dev/null", O_WRONLY);
+  }
+  if (fd < 0) return;
+  ::dup2(fd, STDERR_FILENO);
+  ::close(fd);
+}
+
+void StartTerminal(const std::vector<int>& lineFds) {
+  note.clear();
+  place = ChoosePlace(lineFds);
   Devices& devices = KitDevices();
   devices.clock = &programClock;
+  if (place == Place::kNowhere) {
+    unseenScreen = std::make_unique<platform::ModelConsole>();
+    devices.console = unseenScreen.get();
+    devices.keyboard = nullptr;
+    return;
+  }
+  terminal = place == Place::kTerminal ? std::make_unique<platform::LocalTerminal>(programClock, consoleFd, consoleFd)
+                                       : std::make_unique<platform::LocalTerminal>(programClock);
   devices.console = &terminal->Console();
   devices.keyboard = &terminal->Keyboard();
-  platform::SetShellHandoff({SuspendTerminal, ResumeTerminal});
+  platform::SetShellHandoff({SuspendTerminal, ResumeTerminal, consoleFd});
 }
 
 std::string LocalScreenProblem() {
@@ -33,11 +122,15 @@ std::string LocalScreenProblem() {
 }
 
 void StopTerminal() {
-  if (!terminal) return;
+  if (!terminal && !unseenScreen) return;
   platform::SetShellHandoff({});
   KitDevices().console = nullptr;
   KitDevices().keyboard = nullptr;
   terminal.reset();
+  unseenScreen.reset();
+  if (place == Place::kTerminal) ::close(consoleFd);
+  place = Place::kStandard;
+  consoleFd = -1;
 }
 
 void SuspendTerminal() {
@@ -47,5 +140,7 @@ void SuspendTerminal() {
 void ResumeTerminal() {
   if (terminal) terminal->Resume();
 }
+
+const std::string& ConsoleNote() { return note; }
 
 }  // namespace doorkit

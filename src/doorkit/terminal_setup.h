@@ -1,12 +1,22 @@
 #pragma once
-// Puts the real devices in place for the program: the local console (drawn on the terminal when
-// standard output is one, headless otherwise), the local keyboard on standard input and the
-// clock. The caller's serial line is opened by InitFossil once the drop file has named it.
+// Puts the real devices in place for the program: the local console and keyboard, and the clock.
+// The console is on standard input and output (drawn when standard output is a terminal whose
+// type can be drawn, headless otherwise), unless ZQ_CONSOLE puts it on a terminal of its own ("/dev/pts/4") or
+// nowhere ("none"). When standard input or output is the caller's line, the console never uses
+// them: it goes where ZQ_CONSOLE says, else nowhere. The caller's serial line is opened by
+// InitFossil once the drop file has named it.
 #include <string>
+#include <vector>
 
 namespace doorkit {
 
-void StartTerminal();
+// When standard error is the caller's line, points it at the ZQ_CONSOLE terminal, or nowhere, so
+// that no message for the sysop (nor one of the run-time library) can reach the caller. `lineFds`
+// as for StartTerminal; run before anything is written.
+void KeepStandardErrorOffTheLine(const std::vector<int>& lineFds = {});
+// `lineFds`: descriptors the caller's line is known to be on beside those of ZQ_COM1..ZQ_COM4
+// (a drop file's handle).
+void StartTerminal(const std::vector<int>& lineFds = {});
 // Why the local screen runs headless although its output is a terminal (its type is unknown or
 // cannot place the cursor), for the activity log; empty when it is drawn or has no terminal.
 std::string LocalScreenProblem();
@@ -16,5 +26,8 @@ void StopTerminal();
 // local screen.
 void SuspendTerminal();
 void ResumeTerminal();
+// A line for the activity log when the console is not where the sysop would look for it (no
+// local screen, or a ZQ_CONSOLE terminal that could not be used); empty otherwise.
+const std::string& ConsoleNote();
 
 }  // namespace doorkit

@@ -45,7 +45,7 @@ class ScopedIgnore {
   struct sigaction saved_{};
 };
 
-int SpawnAndWait(const std::string& program) {
+int SpawnAndWait(const std::string& program, int terminalFd) {
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   // The shell starts with default signal handling, whatever this program ignores or catches.
@@ -60,8 +60,14 @@ int SpawnAndWait(const std::string& program) {
 
   std::string argv0 = program;
   char* argv[] = {argv0.data(), nullptr};
+  // A console on a terminal of its own gives the shell that terminal, never the caller's line.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (terminalFd >= 0)
+    for (int target : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) posix_spawn_file_actions_adddup2(&actions, terminalFd, target);
   pid_t child = -1;
-  const int rc = ::posix_spawnp(&child, program.c_str(), nullptr, &attributes, argv, environ);
+  const int rc = ::posix_spawnp(&child, program.c_str(), &actions, &attributes, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (rc != 0) return -1;
 
@@ -122,7 +128,7 @@ int RunCommandInterpreter() {
   {
     const ScopedIgnore interrupt(SIGINT);
     const ScopedIgnore quit(SIGQUIT);
-    status = SpawnAndWait(program);
+    status = SpawnAndWait(program, handoff.terminalFd);
   }
   if (handoff.resume) handoff.resume();
   return status;

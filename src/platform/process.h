@@ -29,6 +29,7 @@ std::string GetEnv(std::string_view name);
 struct ShellHandoff {
   std::function<void()> leave;
   std::function<void()> resume;
+  int terminalFd = -1;  // the shell's terminal when the console is not on standard input and output
 };
 void SetShellHandoff(ShellHandoff handoff);
 

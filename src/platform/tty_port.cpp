@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -47,6 +49,31 @@ std::string ComDeviceName(std::uint8_t port) {
   return name.empty() ? "/dev/ttyS" + std::to_string(port) : name;
 }
 
+std::optional<int> InheritedDescriptor(std::string_view lineName) {
+  if (lineName == "-") return STDIN_FILENO;
+  constexpr std::string_view kPrefix = "fd:";
+  if (!lineName.starts_with(kPrefix)) return std::nullopt;
+  const std::string_view digits = lineName.substr(kPrefix.size());
+  int fd = -1;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), fd);
+  if (error != std::errc() || end != digits.data() + digits.size() || digits.empty() || fd < 0) return std::nullopt;
+  return fd;
+}
+
+std::string LineDescription(std::string_view lineName) {
+  const std::optional<int> fd = InheritedDescriptor(lineName);
+  if (!fd) return std::string(lineName);
+  if (*fd == STDIN_FILENO) return "standard input";
+  return "descriptor " + std::to_string(*fd);
+}
+
+bool SameTerminal(int fd, int other) {
+  struct stat a{};
+  struct stat b{};
+  if (::fstat(fd, &a) != 0 || ::fstat(other, &b) != 0) return false;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 TtyPort::TtyPort(Clock& clock, int transmitTimeoutMs, LineSettings settings)
     : clock_(clock), transmitTimeoutMs_(transmitTimeoutMs), settings_(std::move(settings)) {}
 
@@ -58,12 +85,21 @@ std::uint16_t TtyPort::Initialise(FossilInit, std::uint8_t port) {
     openFailure_ = "COM" + std::to_string(port + 1) + ": no such port";
     return 0;
   }
-  if (openPort_ != port && !Open(ComDeviceName(port))) {
+  // An open port is used as it is: an inherited line could not be opened again by name.
+  if (openPort_ == port) return kFossilSignature;
+  const std::string name = port == namedPort_ ? namedLine_ : ComDeviceName(port);
+  const std::optional<int> inherited = InheritedDescriptor(name);
+  if (!(inherited ? Adopt(*inherited, LineDescription(name)) : Open(name))) {
     openFailure_ = "COM" + std::to_string(port + 1) + " (" + openFailure_ + ")";
     return 0;
   }
   openPort_ = port;
   return kFossilSignature;
+}
+
+void TtyPort::NameLine(std::uint8_t port, std::string lineName) {
+  namedPort_ = port;
+  namedLine_ = std::move(lineName);
 }
 
 bool TtyPort::Open(const std::string& device) {
@@ -75,22 +111,56 @@ bool TtyPort::Open(const std::string& device) {
     openFailure_ = device + ": " + std::strerror(errno);
     return false;
   }
-  termios current{};
-  if (::tcgetattr(fd, &current) != 0) {
-    openFailure_ = device + ": not a terminal";
-    Sys().close(fd);
+  if (TakeLine(fd, device, device)) return true;
+  Sys().close(fd);
+  return false;
+}
+
+bool TtyPort::Adopt(int fd, const std::string& description) {
+  Close();
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0) {
+    openFailure_ = description + ": not open";
     return false;
   }
-  openFailure_.clear();
+  // A line opened one way only (a shell's "<" redirection) could not carry both directions.
+  if (::isatty(fd) == 1 && (flags & O_ACCMODE) != O_RDWR) {
+    openFailure_ = description + ": not open for reading and writing";
+    return false;
+  }
+  // The line is read and written without blocking, as a device opened by name; the flag belongs
+  // to the open file the starting program shares, so it is given back at close.
+  ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  // The device behind the descriptor, whose lock file the line's other users know it by.
+  const char* device = ::ttyname(fd);
+  if (!TakeLine(fd, description, device != nullptr ? device : "")) {
+    ::fcntl(fd, F_SETFL, flags);
+    return false;
+  }
+  inherited_ = true;
+  inheritedFlags_ = flags;
+  return true;
+}
+
+// The set-up every line gets, opened or inherited: the line settings applied, the modem lines
+// probed. `device` is the line's device for its lock, `description` names it in failures.
+bool TtyPort::TakeLine(int fd, const std::string& description, const std::string& device) {
+  termios current{};
+  if (::isatty(fd) != 1 || ::tcgetattr(fd, &current) != 0) {
+    openFailure_ = description + ": not a terminal";
+    return false;
+  }
   const termios raw = OpenSettings(current, settings_);
   RetryInterrupted([&] { return ::tcsetattr(fd, TCSANOW, &raw); });
   fd_ = fd;
+  inherited_ = false;
   device_ = device;
   original_ = current;
   int lines = 0;
   modemLines_ = Sys().ioctl(fd, TIOCMGET, &lines) == 0;
   hungUp_ = false;
   received_.clear();
+  openFailure_.clear();
   return true;
 }
 
@@ -98,8 +168,12 @@ void TtyPort::Close() {
   if (fd_ < 0) return;
   const termios restored = CloseSettings(original_, settings_);
   RetryInterrupted([&] { return ::tcsetattr(fd_, TCSANOW, &restored); });
-  Sys().close(fd_);
+  if (inherited_)
+    ::fcntl(fd_, F_SETFL, inheritedFlags_);
+  else
+    Sys().close(fd_);
   fd_ = -1;
+  inherited_ = false;
   openPort_ = -1;
   device_.clear();
 }

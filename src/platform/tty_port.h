@@ -1,12 +1,16 @@
 #pragma once
-// The FOSSIL services over a POSIX tty: COM1..COM4 are the devices named by ZQ_COM1..ZQ_COM4
-// (default /dev/ttyS0../dev/ttyS3). The port is taken as the bulletin board left it: its speed
-// and data format stay, and nothing the door does at exit drops the caller's line.
+// The FOSSIL services over a POSIX tty: COM1..COM4 are the lines named by ZQ_COM1..ZQ_COM4
+// (default /dev/ttyS0../dev/ttyS3): a device opened by name, or a descriptor the door inherited
+// from the program that started it ("-" standard input, "fd:N" descriptor N). The port is taken
+// as the bulletin board left it: its speed and data format stay, and nothing the door does at
+// exit drops the caller's line.
 #include <termios.h>
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/line_settings.h"
 #include "platform/serial_port.h"
@@ -15,8 +19,15 @@ namespace platform {
 
 class Clock;
 
-// The device of a FOSSIL port number (0 = COM1).
+// The ZQ_COMn text of a FOSSIL port number (0 = COM1): a device, or an inherited descriptor.
 std::string ComDeviceName(std::uint8_t port);
+// The descriptor a line name stands for when it names an inherited one ("-" is standard input,
+// "fd:N" descriptor N); nothing for a device name.
+std::optional<int> InheritedDescriptor(std::string_view lineName);
+// The line name as the sysop's messages show it: the device, "standard input" or "descriptor N".
+std::string LineDescription(std::string_view lineName);
+// Both descriptors are the same terminal (or the same open file).
+bool SameTerminal(int fd, int other);
 
 class TtyPort final : public SerialPort {
  public:
@@ -31,7 +42,7 @@ class TtyPort final : public SerialPort {
   TtyPort(const TtyPort&) = delete;
   TtyPort& operator=(const TtyPort&) = delete;
 
-  // The driver answers every detection call; a port answers when its device opens as a tty.
+  // The driver answers every detection call; a port answers when its line opens as a tty.
   std::uint16_t Initialise(FossilInit service, std::uint8_t port) override;
   bool Transmit(std::span<const std::uint8_t> bytes) override;
   std::size_t TransmitNow(std::span<const std::uint8_t> bytes) override;
@@ -48,9 +59,16 @@ class TtyPort final : public SerialPort {
 
   // Opens a device by name (Initialise does this for COM1..COM4).
   bool Open(const std::string& device);
+  // Takes an inherited descriptor as the line; it is never closed, and its file status flags are
+  // given back as they were. `description` names it in OpenFailure().
+  bool Adopt(int fd, const std::string& description);
   bool HasModemLines() const { return modemLines_; }
+  // Gives a port a line name of its own in place of its ZQ_COMn setting (a descriptor a drop
+  // file names).
+  void NameLine(std::uint8_t port, std::string lineName);
 
  private:
+  bool TakeLine(int fd, const std::string& description, const std::string& device);
   void Close();
   void ReadAvailable();
   void HayesHangUp();
@@ -63,11 +81,15 @@ class TtyPort final : public SerialPort {
   LineSettings settings_;
   std::string device_;
   int fd_ = -1;
+  bool inherited_ = false;
+  int inheritedFlags_ = 0;  // the file status flags of an inherited line, given back at close
   int openPort_ = -1;
   bool modemLines_ = false;
   bool hungUp_ = false;  // the other side of a line without modem lines has gone
   std::string openFailure_;
   termios original_{};
+  int namedPort_ = -1;
+  std::string namedLine_;
   std::deque<std::uint8_t> received_;
 };
 

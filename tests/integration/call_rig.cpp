@@ -14,6 +14,7 @@
 #include "config/config_file.h"
 #include "platform/files.h"
 #include "support/long_folder.h"
+#include "support/pseudo_terminal.h"
 
 namespace testsupport {
 namespace {
@@ -82,6 +83,58 @@ void CallRig::EditCaller(const std::function<void(exitconv::ExitInfoRec&)>& chan
   WriteAll(node_ + "EXITINFO.BBS", std::string(rec.Bytes().begin(), rec.Bytes().end()));
 }
 
+std::string CallRig::NodeFile(const std::string& name) const { return ReadAll(node_ + name); }
+void CallRig::WriteNodeFile(const std::string& name, const std::string& bytes) { WriteAll(node_ + name, bytes); }
+void CallRig::RemoveNodeFile(const std::string& name) { std::filesystem::remove(node_ + name); }
+
+std::vector<std::string> CallRig::DoorEnvironment(const std::string& linePty, const std::string& consolePty) const {
+  // The board starts the door in the node directory, with drive C: at the board's root.
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "RA=C:\\RA", "ZQ_DRIVE_C=" + board_,
+                                  "ZQ_LOCK_DIR=" + root_.File("lock")};
+  env.insert(env.end(), doorEnvironment_.begin(), doorEnvironment_.end());
+  switch (start_.line) {
+    case DoorStart::Line::kDevice: env.push_back("ZQ_COM1=" + linePty); break;
+    case DoorStart::Line::kStandardIo: env.push_back("ZQ_COM1=-"); break;
+    case DoorStart::Line::kDescriptor: break;
+  }
+  if (!consolePty.empty()) {
+    env.push_back("ZQ_CONSOLE=" + consolePty);
+    env.push_back("TERM=xterm");
+  }
+  return env;
+}
+
+namespace {
+
+ChildProgram::Options DoorOptions(const DoorStart& start, const std::string& dir, std::vector<std::string> env,
+                                  const std::string& linePty, const std::string& screenFile) {
+  ChildProgram::Options options{dir, std::move(env), screenFile};
+  if (start.line != DoorStart::Line::kDevice) options.terminal = linePty;
+  if (start.line == DoorStart::Line::kDescriptor) options.terminalFd = 3;
+  return options;
+}
+
+std::vector<std::string> DoorArgs(const std::string& door, const DoorStart& start) {
+  std::vector<std::string> args = {door + "telver", "/N1"};
+  args.insert(args.end(), start.args.begin(), start.args.end());
+  return args;
+}
+
+}  // namespace
+
+int CallRig::RunWithoutCall(const std::vector<std::pair<int, int>>& descriptors) {
+  PseudoTerminal line;
+  ChildProgram::Options options =
+      DoorOptions(start_, node_, DoorEnvironment(line.Name(), ""), line.Name(), root_.File("screen"));
+  options.descriptors = descriptors;
+  ChildProgram telver(DoorArgs(door_, start_), options);
+  for (auto deadline = std::chrono::steady_clock::now() + kDoorPatience; std::chrono::steady_clock::now() < deadline;) {
+    if (const auto code = telver.WaitForExit(50ms)) return *code;
+    line.Received(0);  // the door's output must not fill the line
+  }
+  return -1;
+}
+
 std::string CallRig::DoorFile(const std::string& name) const { return ReadAll(door_ + name); }
 bool CallRig::DoorFileExists(const std::string& name) const { return std::filesystem::exists(door_ + name); }
 
@@ -108,25 +161,30 @@ CallResult CallRig::Run(const std::string& script, const std::vector<std::string
     ADD_FAILURE() << "the modem pair named no pseudo-terminals: " << ReadAll(root_.File("modemsim.out"));
     return result;
   }
-  // The board starts the door in the node directory, with drive C: at the board's root.
   // The line's UUCP locks are looked for in a directory of the rig's own.
   std::filesystem::create_directory(root_.File("lock"));
   if (linePid_ != 0)
     WriteAll(root_.File("lock/LCK..") + std::filesystem::path(bbsPty).filename().string(),
              std::to_string(linePid_) + "\n");
-  std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "ZQ_COM1=" + bbsPty, "RA=C:\\RA",
-                                          "ZQ_DRIVE_C=" + board_, "ZQ_LOCK_DIR=" + root_.File("lock")};
-  environment.insert(environment.end(), doorEnvironment_.begin(), doorEnvironment_.end());
-  ChildProgram telver({door_ + "telver", "/N1"}, {node_, environment, root_.File("screen")});
+  std::optional<PseudoTerminal> console;
+  if (start_.consoleOnPty) {
+    console.emplace();
+    console->Resize(25, 80);
+  }
+  ChildProgram telver(DoorArgs(door_, start_),
+                      DoorOptions(start_, node_, DoorEnvironment(bbsPty, console ? console->Name() : ""), bbsPty,
+                                  root_.File("screen")));
   ChildProgram caller({BUILD_ROOT "/tools/modemsim/modemcaller", "--output", root_.File("caller.out"), callerPty,
                        root_.File("caller.script")},
                       {root_.Path(), {}, root_.File("caller.err")});
 
   bool keysTyped = sysop.keys.empty() && sysop.signal == 0;
   std::optional<int> doorExit;
+  std::string consoleBytes;
   for (auto deadline = std::chrono::steady_clock::now() + kDoorPatience;
        !doorExit && std::chrono::steady_clock::now() < deadline;) {
     doorExit = telver.WaitForExit(50ms);
+    if (console) consoleBytes += console->Received(0);
     if (keysTyped) continue;
     for (const std::string& text : ActivityLog()) {
       if (text.find(sysop.whenLogged) == std::string::npos) continue;
@@ -140,7 +198,8 @@ CallResult CallRig::Run(const std::string& script, const std::vector<std::string
   result.callerExit = caller.WaitForExit(kCallerPatience).value_or(-1);
   modems.WaitForExit(kModemPatience);
   result.callerSaw = ReadAll(root_.File("caller.out"));
-  result.localScreen = ReadAll(root_.File("screen"));
+  if (console) consoleBytes += console->Received(100);
+  result.localScreen = console ? consoleBytes : ReadAll(root_.File("screen"));
   result.transcript = ReadAll(root_.File("transcript"));
   result.callerErrors = ReadAll(root_.File("caller.err"));
   return result;

@@ -29,12 +29,26 @@ struct SysopKeys {
   int signal = 0;
 };
 
+// How the board hands the door its line, and where the sysop's screen is.
+struct DoorStart {
+  enum class Line {
+    kDevice,      // ZQ_COM1 names the modem's device
+    kStandardIo,  // the line is the door's standard input, output and controlling terminal; ZQ_COM1=-
+    kDescriptor,  // the line is the door's descriptor 3 (DOOR32.SYS names it); standard I/O elsewhere
+  };
+  Line line = Line::kDevice;
+  // ZQ_CONSOLE names a pseudo-terminal of the test's; what it receives becomes the localScreen.
+  bool consoleOnPty = false;
+  std::vector<std::string> args;  // after /N1
+};
+
 class CallRig {
  public:
   // The board in the temporary directory itself, or, with a length, in a folder below it whose
   // path is that long (see MakeFolderOfLength), as a board in a deep folder of its sysop's has it.
   explicit CallRig(std::size_t boardFolderLength = 0);
 
+  void StartDoorWith(DoorStart start) { start_ = std::move(start); }
   void EditConfig(const std::function<void(config::CallbackConfig&)>& change);
   void EditCaller(const std::function<void(exitconv::ExitInfoRec&)>& change);
   // NAME=value for the door's environment, beside those of the board.
@@ -47,7 +61,15 @@ class CallRig {
   CallResult Run(const std::string& script, const std::vector<std::string>& modemOptions = {},
                  const SysopKeys& sysop = {});
 
+  // Runs the door alone, with its line on a pseudo-terminal the test holds (no modems, no
+  // caller): for starts that end before any call. Returns the exit code, -1 when it hung.
+  // `descriptors`: the test's descriptors the door gets, as (the test's, the door's number).
+  int RunWithoutCall(const std::vector<std::pair<int, int>>& descriptors = {});
+
   exitconv::ExitInfoRec CallerRecord() const;
+  std::string NodeFile(const std::string& name) const;
+  void WriteNodeFile(const std::string& name, const std::string& bytes);
+  void RemoveNodeFile(const std::string& name);
   std::string DoorFile(const std::string& name) const;
   bool DoorFileExists(const std::string& name) const;
   // The board's root (ending in "/"): door/, node1/ and ra/ are in it.
@@ -58,10 +80,14 @@ class CallRig {
   std::vector<std::string> ActivityLog() const;
 
  private:
+  // The door's environment and start options for a line on `linePty`.
+  std::vector<std::string> DoorEnvironment(const std::string& linePty, const std::string& consolePty) const;
+
   TempDir root_;
   std::string board_;
   std::string door_;
   std::string node_;
+  DoorStart start_;
   std::vector<std::string> doorEnvironment_;
   int linePid_ = 0;
 };

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -18,9 +19,18 @@ std::vector<char*> ExecPointers(const std::vector<std::string>& texts);
 class ChildProgram {
  public:
   struct Options {
+    Options(std::string workDir, std::vector<std::string> environment, std::string output)
+        : dir(std::move(workDir)), env(std::move(environment)), outputFile(std::move(output)) {}
     std::string dir;                  // working directory
     std::vector<std::string> env;     // NAME=value, the whole environment
     std::string outputFile;           // standard output and standard error
+    // A terminal device given to the program as descriptor `terminalFd`, or, with terminalFd -1,
+    // as its standard input, output and error and its controlling terminal in a session of its
+    // own, as a getty leaves a bulletin board on the modem's line (outputFile is then unused).
+    std::string terminal;
+    int terminalFd = -1;
+    // Descriptors of the test handed to the program, each as (the test's, the program's number).
+    std::vector<std::pair<int, int>> descriptors;
   };
   // Throws std::system_error when the program cannot be started.
   ChildProgram(const std::vector<std::string>& argv, const Options& options);
@@ -28,7 +38,7 @@ class ChildProgram {
   ChildProgram(const ChildProgram&) = delete;
   ChildProgram& operator=(const ChildProgram&) = delete;
 
-  // Bytes to the program's standard input.
+  // Bytes to the program's standard input (none when it is a terminal).
   void Type(std::string_view bytes);
   // Sends the program a signal, as a bulletin-board host stopping a door does.
   void Signal(int signo);

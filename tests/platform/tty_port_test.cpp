@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
@@ -288,6 +289,136 @@ TEST(TtyPortOpenTest, ADeviceThatIsNotATerminalDoesNotAnswer) {
   ::setenv("ZQ_COM3", "/nonexistent/tty", 1);
   EXPECT_EQ(port.Initialise(FossilInit::kStandard, 2), 0);
   ::unsetenv("ZQ_COM3");
+}
+
+TEST(ComLineNames, DescriptorsAreMinusAndFdColonNumber) {
+  struct Case {
+    std::string name;
+    std::optional<int> fd;
+    std::string description;
+  };
+  const Case cases[] = {
+      {"-", 0, "standard input"},      {"fd:5", 5, "descriptor 5"},  {"fd:0", 0, "standard input"},
+      {"fd:", std::nullopt, "fd:"},     {"fd:x", std::nullopt, "fd:x"}, {"fd:-1", std::nullopt, "fd:-1"},
+      {"fd:3 ", std::nullopt, "fd:3 "}, {"/dev/ttyS0", std::nullopt, "/dev/ttyS0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(InheritedDescriptor(c.name), c.fd) << c.name;
+    EXPECT_EQ(LineDescription(c.name), c.description) << c.name;
+  }
+}
+
+// A line the door inherited: the test opens the device as the program that started the door
+// would, and names the descriptor in ZQ_COM2.
+class InheritedLineTest : public ::testing::Test {
+ protected:
+  void Name(int fd) { ::setenv("ZQ_COM2", ("fd:" + std::to_string(fd)).c_str(), 1); }
+  void TearDown() override { ::unsetenv("ZQ_COM2"); }
+
+  PseudoTerminal line;
+  FakeClock clock;
+};
+
+TEST_F(InheritedLineTest, IsThePortWithEveryServiceAndIsGivenBackAsItWasNeverClosed) {
+  const int fd = ::open(line.Name().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0);
+  termios cooked{};
+  ::tcgetattr(fd, &cooked);
+  cooked.c_lflag |= ICANON;
+  ::tcsetattr(fd, TCSANOW, &cooked);
+  Name(fd);
+  {
+    TtyPort port{clock};
+    ASSERT_EQ(port.Initialise(FossilInit::kExtended, 1), kFossilSignature) << port.OpenFailure();
+    EXPECT_EQ(port.PollFd(), fd);
+    EXPECT_EQ(port.OpenFailure(), "");
+    // Asked again, the port is the same open line: an inherited one cannot be opened by name.
+    ASSERT_EQ(port.Initialise(FossilInit::kStandard, 1), kFossilSignature);
+    EXPECT_EQ(port.PollFd(), fd);
+    termios t{};
+    ::tcgetattr(fd, &t);
+    EXPECT_FALSE(t.c_lflag & ICANON);
+    EXPECT_TRUE(t.c_cflag & CLOCAL);
+    EXPECT_TRUE(::fcntl(fd, F_GETFL) & O_NONBLOCK);
+    ASSERT_TRUE(port.Transmit(Bytes("hello")));
+    EXPECT_EQ(line.Received(), "hello");
+    line.Send("k");
+    ASSERT_TRUE(ArrivesAt(port));
+    EXPECT_EQ(port.Receive(), 'k');
+    port.SetDtr(false);
+    EXPECT_EQ(line.Received(), "+++ATH0\r");
+  }
+  EXPECT_NE(::fcntl(fd, F_GETFD), -1) << "the inherited line stays open";
+  EXPECT_FALSE(::fcntl(fd, F_GETFL) & O_NONBLOCK);
+  termios after{};
+  ::tcgetattr(fd, &after);
+  EXPECT_TRUE(after.c_lflag & ICANON);
+  ::close(fd);
+}
+
+TEST_F(InheritedLineTest, ADescriptorThatIsNotOpenOrNotATerminalDoesNotAnswerAndSaysWhy) {
+  TtyPort port{clock};
+  Name(900);
+  EXPECT_EQ(port.Initialise(FossilInit::kStandard, 1), 0);
+  EXPECT_EQ(port.OpenFailure(), "COM2 (descriptor 900: not open)");
+
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  int sockets[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+  for (int fd : {pipeEnds[0], sockets[0]}) {
+    Name(fd);
+    EXPECT_EQ(port.Initialise(FossilInit::kStandard, 1), 0);
+    EXPECT_EQ(port.OpenFailure(), "COM2 (descriptor " + std::to_string(fd) + ": not a terminal)");
+    EXPECT_FALSE(::fcntl(fd, F_GETFL) & O_NONBLOCK) << "the descriptor is left as it was";
+  }
+  for (int fd : {pipeEnds[0], pipeEnds[1], sockets[0], sockets[1]}) ::close(fd);
+
+  const int readOnly = ::open(line.Name().c_str(), O_RDONLY | O_NOCTTY);
+  Name(readOnly);
+  EXPECT_EQ(port.Initialise(FossilInit::kStandard, 1), 0);
+  EXPECT_EQ(port.OpenFailure(), "COM2 (descriptor " + std::to_string(readOnly) + ": not open for reading and writing)");
+  ::close(readOnly);
+
+  ::setenv("ZQ_COM2", "/nonexistent/tty", 1);
+  EXPECT_EQ(port.Initialise(FossilInit::kStandard, 1), 0);
+  EXPECT_EQ(port.OpenFailure(), "COM2 (/nonexistent/tty: No such file or directory)");
+}
+
+TEST_F(InheritedLineTest, TakesTheLineSettingsAndIsKnownByItsDevice) {
+  const int fd = ::open(line.Name().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0);
+  termios before{};
+  ::tcgetattr(fd, &before);
+  Name(fd);
+  LineSettings settings;
+  settings.speed = B9600;
+  {
+    TtyPort port{clock, TtyPort::kTransmitTimeoutMs, settings};
+    ASSERT_EQ(port.Initialise(FossilInit::kStandard, 1), kFossilSignature) << port.OpenFailure();
+    EXPECT_EQ(port.DeviceName(), line.Name());  // the device its lock file is named after
+    termios t{};
+    ::tcgetattr(fd, &t);
+    EXPECT_EQ(::cfgetospeed(&t), static_cast<speed_t>(B9600));
+  }
+  termios after{};
+  ::tcgetattr(fd, &after);
+  EXPECT_EQ(::cfgetospeed(&after), ::cfgetospeed(&before));
+  ::close(fd);
+}
+
+TEST_F(InheritedLineTest, ADropFileCanNameThePortsLine) {
+  const int fd = ::open(line.Name().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0);
+  ::setenv("ZQ_COM1", "/nonexistent/tty", 1);
+  {
+    TtyPort port{clock};
+    port.NameLine(0, "fd:" + std::to_string(fd));
+    EXPECT_EQ(port.Initialise(FossilInit::kStandard, 0), kFossilSignature);
+    EXPECT_EQ(port.PollFd(), fd);
+  }
+  ::unsetenv("ZQ_COM1");
+  ::close(fd);
 }
 
 }  // namespace

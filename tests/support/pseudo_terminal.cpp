@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -27,6 +28,11 @@ PseudoTerminal::~PseudoTerminal() { Close(); }
 void PseudoTerminal::Close() {
   if (master_ >= 0) ::close(master_);
   master_ = -1;
+}
+
+void PseudoTerminal::Resize(int rows, int cols) {
+  const winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0, 0};
+  ::ioctl(master_, TIOCSWINSZ, &size);
 }
 
 void PseudoTerminal::Send(std::string_view bytes) {

@@ -20,6 +20,8 @@ class PseudoTerminal {
   std::string Received(int ms = 200);
   // Reads until `text` has arrived or `ms` have passed; everything read so far.
   std::string ReceiveUntil(std::string_view text, int ms = 5000);
+  // Gives the terminal a size, as a terminal window has one.
+  void Resize(int rows, int cols);
   // Hangs up the other side: the door sees its carrier go.
   void Close();
 

@@ -1,0 +1,125 @@
+#include "door/host_drop_files.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "door/activity_log.h"
+#include "door/exit_codes.h"
+#include "doorkit/door_sys.h"
+#include "doorkit/drop_files.h"
+#include "doorkit/output.h"
+#include "doorkit/session.h"
+#include "doorkit/strings.h"
+#include "exitconv/exit_info_rec.h"
+#include "exitconv/password_crc.h"
+#include "platform/files.h"
+#include "platform/run_error.h"
+
+namespace door {
+namespace {
+
+// A GAP/PCBoard or RemoteAccess 2.00 DOOR.SYS must reach the expiry date, the last line the
+// door writes; a RemoteAccess 1.11 one its graphics line.
+constexpr int kGapLinesNeeded = doorkit::door_sys_line::kExpiryDate;
+constexpr int kRemoteAccess111LinesNeeded = 5;
+constexpr int kDoor32Local = 0;
+constexpr int kDoor32Serial = 1;
+
+bool WithoutExitInfo() {
+  const doorkit::DoorSession& s = doorkit::Session();
+  return s.UseDoorSys || s.UseDoor32Sys;
+}
+
+// Plain text on the sysop's screen only.
+void ToLocalScreen(std::string_view text) { doorkit::LocalWriteLine(0, 7, false, text); }
+
+[[noreturn]] void RefuseDropFile(const std::string& reason, int code) {
+  ToLocalScreen(reason);
+  WriteLog(reason);
+  platform::Halt(code);
+}
+
+void CheckDoorSysLines(const std::string& name) {
+  const doorkit::DoorSysFile file = doorkit::DoorSysFile::Read(name);
+  const bool oldStyle = file.Style() == doorkit::DoorSysStyle::kRemoteAccess111;
+  const int needed = oldStyle ? kRemoteAccess111LinesNeeded : kGapLinesNeeded;
+  if (file.LineCount() < needed) {
+    const std::string lines = std::to_string(file.LineCount());
+    RefuseDropFile("DOOR.SYS has " + lines + " lines, the door needs " + std::to_string(needed), exit_code::kDorinfoMissing);
+  }
+  if (oldStyle) WriteLog("DOOR.SYS is RemoteAccess 1.11 style: no security level to upgrade in it");
+}
+
+// A line DOOR32.SYS names that cannot be called back: the caller hears why in one line on it.
+[[noreturn]] void LeaveUncallableLine() {
+  const doorkit::DoorSession& s = doorkit::Session();
+  const std::string text = s.Door32CommType == kDoor32Local
+                               ? "A local session cannot be verified by callback."
+                               : "A telnet caller cannot be verified by callback; returning you to the BBS.";
+  if (s.Door32CommType == kDoor32Local) {
+    ToLocalScreen(text);
+  } else if (s.Door32Handle >= 0) {
+    // The handle is the caller's socket, which the serial layer does not take: one plain write.
+    const std::string line = text + "\r\n";
+    [[maybe_unused]] const ssize_t ignored = ::write(s.Door32Handle, line.data(), line.size());
+  }
+  WriteLog("DOOR32.SYS line type " + std::to_string(s.Door32CommType) + ": no callback possible");
+  platform::Halt(exit_code::kNormal);
+}
+
+// Without EXITINFO.BBS no board type is known; the notices still go to the message base that
+// TELVER.CFG names, when the sysop has one.
+void UseHostDropFile() {
+  doorkit::DoorSession& s = doorkit::Session();
+  s.ExitInfoBased = false;
+  s.PostWithoutBbsType = true;
+}
+
+}  // namespace
+
+void UseDoorSysMode() {
+  UseHostDropFile();
+  doorkit::Session().UseDoorSys = true;
+  doorkit::Session().DoorSysResults = true;
+}
+
+void UseDoor32Mode() {
+  UseHostDropFile();
+  doorkit::Session().UseDoor32Sys = true;
+}
+
+std::vector<int> DropFileLineDescriptors(const std::vector<std::string>& args) {
+  const bool door32 =
+      std::any_of(args.begin(), args.end(), [](const std::string& a) { return doorkit::UpperStr(a) == kDoor32Switch; });
+  if (!door32) return {};
+  const auto lines = platform::ReadTextLines("door32.sys", doorkit::kMaxString);
+  if (!lines || lines->size() < 2 || doorkit::ValWord((*lines)[0]) != kDoor32Serial) return {};
+  if (doorkit::ValErrorPos((*lines)[1]) != 0) return {};
+  return {doorkit::ValWord((*lines)[1])};
+}
+
+void CheckHostDropFile() {
+  const doorkit::DoorSession& s = doorkit::Session();
+  if (s.UseDoor32Sys && s.Door32CommType != kDoor32Serial) LeaveUncallableLine();
+  if (s.DoorSysResults) CheckDoorSysLines(s.DropDir + "door.sys");
+  if (s.UseDoor32Sys && !s.DoorSysResults) WriteLog("No DOOR.SYS beside DOOR32.SYS: results go to the log only");
+}
+
+void RequirePasswordToCheck() {
+  if (!WithoutExitInfo() || !doorkit::Session().DropPassword.empty()) return;
+  doorkit::NewLine();
+  doorkit::WriteLine(0, 14, false, "Your password is not available to this door, so it cannot call you back.");
+  doorkit::WriteLine(0, 14, false, "Please ask the sysop to verify you.");
+  WriteLog("No password in DOOR.SYS to check: callback refused");
+  platform::Halt(exit_code::kNormal);
+}
+
+bool PasswordMatches(std::string_view typed) {
+  const doorkit::DoorSession& s = doorkit::Session();
+  if (!WithoutExitInfo())
+    return exitconv::PasswordCrc(doorkit::UpperStr(typed)) == s.ExitInfo.Get(exitconv::ExitInfoRec::kPasswordCrc);
+  return !s.DropPassword.empty() && doorkit::UpperStr(typed) == doorkit::UpperStr(s.DropPassword);
+}
+
+}  // namespace door
