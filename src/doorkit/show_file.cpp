@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <string>
 
@@ -81,13 +82,23 @@ int HexDigit(char c) {
 // busy rather than left idle while the local screen catches up.
 class ShowOutput {
  public:
-  ShowOutput() { block_.reserve(kBlockBytes + kMaxLine * 4); }
+  // A block holds about what the caller's line carries in a second (the speed the board reported,
+  // at ten bits a byte), so that a slow caller's display still comes to the periodic check, with
+  // its time limit, carrier watch and sysop keys, about once a second; a fast or local caller, or
+  // a speed the board did not give, gets the whole block.
+  explicit ShowOutput(std::string_view baudText) : blockBytes_(kBlockBytes) {
+    const std::string speed = TrimLeft(baudText);
+    unsigned long bitsPerSecond = 0;
+    std::from_chars(speed.data(), speed.data() + speed.size(), bitsPerSecond);
+    if (bitsPerSecond != 0) blockBytes_ = std::clamp<std::size_t>(bitsPerSecond / 10, kMinBlockBytes, kBlockBytes);
+    block_.reserve(blockBytes_ + kMaxLine * 4);
+  }
   ShowOutput(const ShowOutput&) = delete;
   ShowOutput& operator=(const ShowOutput&) = delete;
 
   void Add(std::string_view bytes) {
     block_.append(bytes);
-    if (block_.size() >= kBlockBytes) Flush();
+    if (block_.size() >= blockBytes_) Flush();
   }
 
   void Flush() {
@@ -113,8 +124,10 @@ class ShowOutput {
   }
 
   static constexpr std::size_t kBlockBytes = 32 * 1024;
+  static constexpr std::size_t kMinBlockBytes = 256;
   // About what a pseudo-terminal's buffer takes at once.
   static constexpr std::size_t kLocalPiece = 4 * 1024;
+  std::size_t blockBytes_;
   std::string block_;
 };
 
@@ -126,7 +139,8 @@ class FileShow {
       : textColor_(Clamp(textColor, 15)),
         pauseMode_(static_cast<PauseMode>(Clamp(pauseMode, 2))),
         promptColor_(Clamp(promptColor, 15)),
-        exitInfo_(ReadExitInfoNow()) {}
+        exitInfo_(ReadExitInfoNow()),
+        out_(Session().BaudText) {}
 
   // An ANSI file is shown as drawn: no colour of ours and no pausing.
   void ChooseAnsi() { textColor_ = 0, pauseMode_ = PauseMode::kNone, promptColor_ = 0; }

@@ -50,9 +50,13 @@ class PacedLine final : public LineOverFake {
   PacedLine(platform::FakePort& line, platform::FakeClock& clock, int msPerKb)
       : LineOverFake(line), clock_(clock), msPerKb_(msPerKb) {}
   bool Transmit(std::span<const std::uint8_t> bytes) override {
+    const auto before = static_cast<std::int64_t>(line_.Sent().size());
+    const std::int64_t startMs = clock_.SteadyMs();
     const bool sent = line_.Transmit(bytes);
     clock_.Advance(static_cast<std::int64_t>(bytes.size()) * msPerKb_ / 1024);
-    if (bytesBeforeMs_ < 0 && clock_.SteadyMs() >= eventMs_) bytesBeforeMs_ = static_cast<std::int64_t>(line_.Sent().size());
+    // The event fell inside this write: the bytes the line had carried by then.
+    if (bytesBeforeMs_ < 0 && clock_.SteadyMs() >= eventMs_)
+      bytesBeforeMs_ = before + std::max<std::int64_t>(0, eventMs_ - startMs) * 1024 / msPerKb_;
     return sent;
   }
 
@@ -381,13 +385,18 @@ TEST_F(ShowFileTest, AFileOfMegabytesStreamsThroughWhole) {
 TEST_F(ShowFileTest, HangUpOrTimeLimitEndsALongFileAtTheNextCheck) {
   struct Case {
     const char* what;
-    int msPerKb;  // the line's speed on the test's clock
+    const char* baud;  // the caller's speed as the board reported it
+    int msPerKb;       // the line's speed on the test's clock
     bool dropCarrier;  // 1 s into the file; else the time limit ends at the next minute
     int exitCode;
+    std::size_t maxBytesAfterEvent;  // one check interval of the line and the blocks going out
   };
   const Case cases[] = {
-      {"carrier lost", 1, true, 1},
-      {"time limit", 20, false, 2},
+      {"carrier lost, fast caller", "115200 BAUD", 1, true, 1, 50 * 1024 + 2 * 32 * 1024},
+      {"time limit, fast caller", "LOCAL", 20, false, 2, 50 * 1024 / 20 + 2 * 32 * 1024},
+      // 2400 bps carries 240 bytes a second: the display comes to its check about once a second,
+      // not once a 32 KiB block (over two minutes of the line).
+      {"time limit, 2400 bps caller", "2400 BAUD", 4267, false, 2, 2 * 1024},
   };
   std::string file;
   const std::string line = "\x1b[1;33m" + std::string(70, 'm') + "\r\n";
@@ -399,6 +408,7 @@ TEST_F(ShowFileTest, HangUpOrTimeLimitEndsALongFileAtTheNextCheck) {
     KitDevices().port = &paced;
     port.ClearSent();
     port.SetCarrier(true);
+    session.BaudText = c.baud;
     session.TimeLeft = c.dropCarrier ? 60 : 1;
     session.LocalMode = false;
     const platform::DateTime now = clock.Now();
@@ -407,11 +417,11 @@ TEST_F(ShowFileTest, HangUpOrTimeLimitEndsALongFileAtTheNextCheck) {
     if (c.dropCarrier) port.DropCarrierAt(eventMs);
     paced.WatchFor(eventMs);
     EXPECT_EQ(ExitCodeOf([&] { ShowFile(0, 0, 0, "long", dir.Path()); }), c.exitCode);
-    // The display ended well inside the file, within one check interval (50 ms of the line) and
-    // the block that was going out, and what the caller got is the file's start unchanged.
+    // The display ended well inside the file, soon after the event, and what the caller got is
+    // the file's start unchanged.
     const std::string& sent = port.Sent();
     ASSERT_GE(paced.BytesBeforeEvent(), 0);
-    EXPECT_LT(sent.size() - static_cast<std::size_t>(paced.BytesBeforeEvent()), (50u * 1024 / c.msPerKb) + 2 * 32 * 1024);
+    EXPECT_LT(sent.size() - static_cast<std::size_t>(paced.BytesBeforeEvent()), c.maxBytesAfterEvent);
     EXPECT_LT(sent.size(), file.size() - (1u << 20));
     EXPECT_EQ(sent, file.substr(0, sent.size()));
     KitDevices().port = &port;
