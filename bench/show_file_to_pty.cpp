@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -133,6 +134,7 @@ class TelverRun {
   TelverRun(const bench::ScratchDir& dir, PtyCaller& caller) : root_(dir.File("board") + "/"), caller_(caller) {
     std::filesystem::copy(SOURCE_ROOT "/demo/sample-bbs", root_, std::filesystem::copy_options::recursive);
     std::filesystem::create_symlink(TELVER_BINARY, root_ + "door/telver");
+    CallAt115200();
   }
   void SetUinfo(const std::string& file) {
     std::filesystem::copy_file(file, root_ + "door/UINFO.ANS", std::filesystem::copy_options::overwrite_existing);
@@ -149,6 +151,17 @@ class TelverRun {
   }
 
  private:
+  // The sample caller is on a 2400 bps line, where the door sends a second of the line at a time;
+  // a pseudo-terminal takes bytes far faster, so the board reports a caller at 115200 bps.
+  void CallAt115200() {
+    const std::string dorinfo = root_ + "node1/DORINFO1.DEF";
+    std::ifstream in(dorinfo, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string from = "2400 BAUD", to = "115200 BAUD";
+    text.replace(text.find(from), from.size(), to);
+    std::ofstream(dorinfo, std::ios::binary) << text;
+  }
   std::string root_;
   PtyCaller& caller_;
 };
