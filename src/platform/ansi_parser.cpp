@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/byte_scan.h"
-
 namespace platform {
 namespace {
 
@@ -15,14 +13,10 @@ enum Action : std::uint8_t {
   kExecute,
   kClear,        // start a new sequence
   kCollect,      // an intermediate or private-marker byte
-  kParam,        // a digit or ';'
+  kParam,        // a digit or ';': the whole run of them is taken at once
   kEscDispatch,
   kCsiDispatch,
 };
-
-constexpr bool ReachesTheHandler(Action action) {
-  return action == kPrint || action == kExecute || action == kEscDispatch || action == kCsiDispatch;
-}
 
 struct Rule {
   State state;
@@ -106,73 +100,71 @@ constexpr Table BuildTable() {
 
 constexpr Table kTable = BuildTable();
 constexpr int kMaxParamValue = 9999;
-constexpr std::uint8_t kFirstPrintable = 0x20;  // every byte from here up prints in the ground state
 
 }  // namespace
 
-std::size_t AnsiParser::FeedUntil(std::string_view bytes, const std::function<bool()>& stop) {
-  std::size_t at = 0;
-  std::size_t runEnd = 0;  // where the run of printable bytes at `at` ends, once found
+AnsiParser::Taken AnsiParser::TakeUpToEvent(std::string_view bytes, std::size_t at) {
   while (at < bytes.size()) {
     const auto byte = static_cast<std::uint8_t>(bytes[at]);
-    if (state_ == State::kGround && byte >= kFirstPrintable) {
-      // Text goes to the handler in runs rather than byte by byte.
-      if (runEnd <= at) runEnd = FindControlByte(bytes, at + 1);
-      at += handler_.PrintRun(bytes.substr(at, runEnd - at));
-    } else {
-      const Entry& e = kTable[static_cast<std::size_t>(state_)][byte];
-      state_ = e.next;  // before the action, so a handler that feeds back sees the new state
-      Perform(e.action, byte);
-      ++at;
-      if (!ReachesTheHandler(e.action)) continue;  // only the handler's events can call for a stop
+    const Entry& e = kTable[static_cast<std::size_t>(state_)][byte];
+    state_ = e.next;  // before the action, so a handler that feeds back sees the new state
+    switch (e.action) {
+      case kPrint:  // text in the ground state is handed over in runs by FeedUntil
+        return {at, false};
+      case kParam:
+        at = TakeParameters(bytes, at);
+        continue;
+      case kIgnore:
+        break;
+      case kClear:
+        csi_ = CsiSequence{};
+        escIntermediate_ = 0;
+        break;
+      case kCollect:
+        if (byte >= 0x3C && byte <= 0x3F) {
+          csi_.privateMarker = byte;
+        } else {
+          csi_.intermediate = byte;
+          escIntermediate_ = byte;
+        }
+        break;
+      case kExecute:
+        handler_.Execute(byte);
+        return {at + 1, true};
+      case kEscDispatch:
+        handler_.EscDispatch(escIntermediate_, byte);
+        return {at + 1, true};
+      case kCsiDispatch:
+        csi_.final = byte;
+        handler_.CsiDispatch(csi_);
+        return {at + 1, true};
     }
-    if (stop && stop()) break;
+    ++at;
   }
-  return at;
+  return {at, false};
 }
 
-void AnsiParser::Perform(std::uint8_t action, std::uint8_t byte) {
-  switch (action) {
-    case kIgnore:
-      break;
-    case kPrint:
-      handler_.Print(byte);
-      break;
-    case kExecute:
-      handler_.Execute(byte);
-      break;
-    case kClear:
-      csi_ = CsiSequence{};
-      escIntermediate_ = 0;
-      break;
-    case kCollect:
-      if (byte >= 0x3C && byte <= 0x3F) {
-        csi_.privateMarker = byte;
-      } else {
-        csi_.intermediate = byte;
-        escIntermediate_ = byte;
-      }
-      break;
-    case kParam:
-      if (csi_.count == 0) {
-        csi_.count = 1;
-        csi_.params[0] = -1;
-      }
-      if (byte == ';') {
-        if (csi_.count < CsiSequence::kMaxParams) csi_.params[static_cast<std::size_t>(csi_.count++)] = -1;
-      } else {
-        int& p = csi_.params[static_cast<std::size_t>(csi_.count - 1)];
-        p = std::min(std::max(p, 0) * 10 + (byte - '0'), kMaxParamValue);
-      }
-      break;
-    case kEscDispatch:
-      handler_.EscDispatch(escIntermediate_, byte);
-      break;
-    case kCsiDispatch:
-      csi_.final = byte;
-      handler_.CsiDispatch(csi_);
-      break;
+std::size_t AnsiParser::TakeParameters(std::string_view bytes, std::size_t at) {
+  if (csi_.count == 0) {
+    csi_.count = 1;
+    csi_.params[0] = -1;
   }
+  int* param = &csi_.params[static_cast<std::size_t>(csi_.count - 1)];
+  for (; at < bytes.size(); ++at) {
+    const auto byte = static_cast<std::uint8_t>(bytes[at]);
+    if (byte == ';') {
+      // Past the last parameter there is room for, the digits add to the last one.
+      if (csi_.count < CsiSequence::kMaxParams) {
+        param = &csi_.params[static_cast<std::size_t>(csi_.count++)];
+        *param = -1;
+      }
+    } else if (byte >= '0' && byte <= '9') {
+      *param = std::min(std::max(*param, 0) * 10 + (byte - '0'), kMaxParamValue);
+    } else {
+      break;
+    }
+  }
+  return at;
 }
 
 }  // namespace platform

@@ -6,8 +6,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string_view>
+
+#include "platform/byte_scan.h"
 
 namespace platform {
 
@@ -55,14 +56,42 @@ class AnsiParser {
   static constexpr int kStates = 8;
 
   explicit AnsiParser(AnsiHandler& handler) : handler_(handler) {}
-  void Feed(std::string_view bytes) { FeedUntil(bytes, nullptr); }
-  // Feeds bytes until stop, asked after each event that reaches the handler, says to; how many
+  void Feed(std::string_view bytes) {
+    FeedUntil(bytes, [] { return false; });
+  }
+  // Feeds bytes until stop(), asked after each event that reaches the handler, says to; how many
   // bytes were taken.
-  std::size_t FeedUntil(std::string_view bytes, const std::function<bool()>& stop);
+  template <typename Stop>
+  std::size_t FeedUntil(std::string_view bytes, Stop&& stop) {
+    std::size_t at = 0;
+    std::size_t runEnd = 0;  // where the run of printable bytes at `at` ends, once found
+    while (at < bytes.size()) {
+      if (state_ == State::kGround && static_cast<std::uint8_t>(bytes[at]) >= kFirstPrintable) {
+        // Text goes to the handler in runs rather than byte by byte.
+        if (runEnd <= at) runEnd = FindControlByte(bytes, at + 1);
+        at += handler_.PrintRun(bytes.substr(at, runEnd - at));
+      } else {
+        const Taken taken = TakeUpToEvent(bytes, at);
+        at = taken.end;
+        if (!taken.reachedHandler) continue;  // only the handler's events can call for a stop
+      }
+      if (stop()) break;
+    }
+    return at;
+  }
   State CurrentState() const { return state_; }
 
  private:
-  void Perform(std::uint8_t action, std::uint8_t byte);
+  static constexpr std::uint8_t kFirstPrintable = 0x20;  // every byte from here up prints in the ground state
+  struct Taken {
+    std::size_t end;
+    bool reachedHandler;
+  };
+  // Takes the bytes from `at` up to and including the first that reaches the handler, or up to
+  // text in the ground state.
+  Taken TakeUpToEvent(std::string_view bytes, std::size_t at);
+  // Takes the run of digits and ';' of a sequence's parameters from `at`; where it ends.
+  std::size_t TakeParameters(std::string_view bytes, std::size_t at);
 
   AnsiHandler& handler_;
   State state_ = State::kGround;

@@ -1,5 +1,9 @@
 #include "platform/text_screen.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -21,6 +25,16 @@ void TextScreen::WriteAt(int row, int col, std::string_view text, std::uint8_t a
   const std::size_t n = std::min(text.size(), static_cast<std::size_t>(kCols - col + 1));
   Cell* cell = &cells_[Index(row, col)];
   std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen cells a step: the characters interleaved with the attribute.
+  const __m128i attributes16 = _mm_set1_epi8(static_cast<char>(attr));
+  for (; i + 16 <= n; i += 16) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    auto* out = reinterpret_cast<__m128i*>(cell + i);
+    _mm_storeu_si128(out, _mm_unpacklo_epi8(chars, attributes16));
+    _mm_storeu_si128(out + 1, _mm_unpackhi_epi8(chars, attributes16));
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     // Four cells a word: four characters spread to the low byte of each pair, the attribute put
     // in the high bytes.

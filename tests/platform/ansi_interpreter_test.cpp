@@ -112,7 +112,10 @@ std::string MixedStream(unsigned seed, std::size_t size) {
   static const char* const kPieces[] = {
       "text", "\r\n", "\n", "\r", "\x1b[1;31m", "\x1b[0m", "\x1b[2J", "\x1b[K", "\x1b[24;70H", "\x1b[25;1H",
       "\x1b[3A", "\x1b[s", "\x1b[u", "\b", "\t", "\x1b[", "7m", "\xdb\xb2", "\x1b" "7", "\x1b" "8",
-      "01234567890123456789012345678901234567890123456789012345678901234567890123456789x"};
+      "01234567890123456789012345678901234567890123456789012345678901234567890123456789x",
+      // Parameters past the sixteenth, past 9999, left empty, cut by a control byte or a marker.
+      "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;33;44m", "\x1b[123456C", "\x1b[;;5H", "\x1b[5\r;41m",
+      "\x1b[2;?3m", "\x1b[4;5 q"};
   std::string stream;
   for (unsigned state = seed; stream.size() < size;) {
     state = state * 1103515245u + 12345u;
