@@ -23,6 +23,9 @@
 namespace door {
 namespace {
 
+using platform::Bg;
+using platform::Fg;
+
 constexpr int kSecondsPerDay = 86400;
 constexpr int kSettleMs = 1000;
 constexpr int kRedialStepMs = 500;
@@ -61,8 +64,8 @@ std::string_view CallersPart(std::string_view number) {
 void RefuseUndialableNumber() {
   const std::string& number = Door().CallbackNumber;
   if (IsDialableNumber(CallersPart(number))) return;
-  doorkit::LocalWriteLine(0, 12, false, "Not a phone number, not dialled: " + number);
-  doorkit::WriteLine(0, 3, false, "That phone number cannot be dialled.");
+  doorkit::LocalWriteLine(Bg::kBlack, Fg::kLightRed, false, "Not a phone number, not dialled: " + number);
+  doorkit::WriteLine(Bg::kBlack, Fg::kCyan, false, "That phone number cannot be dialled.");
   WriteLog("Refused to dial " + number + " - not a phone number");
   UserAbort("Phone Number Not Dialable");
 }
@@ -76,8 +79,8 @@ void RefuseLockedLine() {
   const auto lock = platform::ForeignLineLock(device, platform::LineSettingsFromEnvironment().lockDir);
   if (!lock) return;
   const std::string text = "Line " + device + " in use by process " + std::to_string(lock->pid) + " - not dialled";
-  doorkit::LocalWriteLine(4, 14, false, " " + text + " ");
-  doorkit::LocalWriteLine(0, 7, false, "Lock file: " + lock->file);
+  doorkit::LocalWriteLine(Bg::kRed, Fg::kYellow, false, " " + text + " ");
+  doorkit::LocalWriteLine(Bg::kBlack, Fg::kLightGrey, false, "Lock file: " + lock->file);
   WriteLog(text);
   platform::Halt(exit_code::kModemProblem);
 }
@@ -92,13 +95,13 @@ void Settle() { doorkit::KitClock().Sleep(kSettleMs); }
 
 void HangUpCaller() {
   WriteLog("Hanging up the modem");
-  doorkit::LocalWriteLine(0, 13, false, "Lowering DTR ");
+  doorkit::LocalWriteLine(Bg::kBlack, Fg::kLightMagenta, false, "Lowering DTR ");
   doorkit::SetDtr(false);
   Settle();
-  doorkit::LocalWriteLine(0, 13, false, "Raising DTR ");
+  doorkit::LocalWriteLine(Bg::kBlack, Fg::kLightMagenta, false, "Raising DTR ");
   doorkit::SetDtr(true);
   CheckLocalAbort();
-  doorkit::WriteLine(0, 14, false, "Hanging up the modem - ");
+  doorkit::WriteLine(Bg::kBlack, Fg::kYellow, false, "Hanging up the modem - ");
   Command("ATH0|");
   Settle();
 }
@@ -107,9 +110,9 @@ void InitialiseModem() {
   std::string& init = Door().Config.ModemInit;
   doorkit::ClearScreen();
   CheckLocalAbort();
-  doorkit::LocalWrite(0, 14, false, "Initializing the Modem - ");
+  doorkit::LocalWrite(Bg::kBlack, Fg::kYellow, false, "Initializing the Modem - ");
   if (!init.ends_with('|')) init += '|';
-  doorkit::LocalWriteLine(0, 13, false, init.substr(0, init.size() - 1));
+  doorkit::LocalWriteLine(Bg::kBlack, Fg::kLightMagenta, false, init.substr(0, init.size() - 1));
   Command(init);
   CheckLocalAbort();
   Settle();
@@ -118,20 +121,20 @@ void InitialiseModem() {
 
 void ShowTry() {
   const DoorState& door = Door();
-  doorkit::LocalWrite(0, 3, false, "Try ");
-  doorkit::LocalWrite(0, 11, false, std::to_string(door.DialTry));
-  doorkit::LocalWrite(0, 3, false, " of ");
-  doorkit::LocalWriteLine(0, 11, false, std::to_string(door.Config.RedialCount));
+  doorkit::LocalWrite(Bg::kBlack, Fg::kCyan, false, "Try ");
+  doorkit::LocalWrite(Bg::kBlack, Fg::kLightCyan, false, std::to_string(door.DialTry));
+  doorkit::LocalWrite(Bg::kBlack, Fg::kCyan, false, " of ");
+  doorkit::LocalWriteLine(Bg::kBlack, Fg::kLightCyan, false, std::to_string(door.Config.RedialCount));
   CheckLocalAbort();
 }
 
 // Off hook and on again, which clears whatever the line was doing before the dial.
 void CycleHook() {
-  doorkit::LocalWriteLine(0, 14, false, "Taking Modem OFF hook");
+  doorkit::LocalWriteLine(Bg::kBlack, Fg::kYellow, false, "Taking Modem OFF hook");
   Command("ATH1|");
   Settle();
   CheckLocalAbort();
-  doorkit::LocalWriteLine(0, 14, false, "Putting modem ON hook");
+  doorkit::LocalWriteLine(Bg::kBlack, Fg::kYellow, false, "Putting modem ON hook");
   Command("ATH0|");
   Settle();
   CheckLocalAbort();
@@ -156,16 +159,16 @@ void TakeCall(const std::string& result) {
   Door().Reconnected = true;
   WriteLog("Reconnected with a modem");
   session.IgnoreCarrier = false;
-  doorkit::LocalWrite(0, 14, false, "Modem returned - ");
-  doorkit::LocalWriteLine(0, 13, false, result);
+  doorkit::LocalWrite(Bg::kBlack, Fg::kYellow, false, "Modem returned - ");
+  doorkit::LocalWriteLine(Bg::kBlack, Fg::kLightMagenta, false, result);
 }
 
 // Dials and waits for the results; returns the last one. A CONNECT makes the new call the
 // session's line.
 std::string Dial() {
   const DoorState& door = Door();
-  doorkit::LocalWrite(0, 14, false, "Dialing ");
-  doorkit::LocalWriteLine(0, 13, false, door.CallbackNumber);
+  doorkit::LocalWrite(Bg::kBlack, Fg::kYellow, false, "Dialing ");
+  doorkit::LocalWriteLine(Bg::kBlack, Fg::kLightMagenta, false, door.CallbackNumber);
   ModemSend(door.Config.DialPrefix + door.CallbackNumber + "|");
   const int dialStart = SecondsSinceMidnight();
   WriteLog("Dialed " + door.Config.DialPrefix + door.CallbackNumber);
@@ -177,7 +180,7 @@ std::string Dial() {
       return result;
     }
     if (IsFinalResult(result)) {
-      doorkit::LocalWriteLine(0, 14, false, "");
+      doorkit::LocalWriteLine(Bg::kBlack, Fg::kYellow, false, "");
       return result;
     }
     if (SecondsSince(dialStart) > door.Config.CarrierWaitSecs) {
@@ -196,13 +199,14 @@ std::string Dial() {
 // held in a byte, so a delay above 127 seconds is waited in full.
 void WaitBeforeRedial() {
   const int delaySecs = Door().Config.RedialDelaySecs;
-  doorkit::LocalWriteLine(0, 15, false, "Waiting " + std::to_string(delaySecs) + " seconds before trying again.");
+  doorkit::LocalWriteLine(Bg::kBlack, Fg::kWhite, false,
+                          "Waiting " + std::to_string(delaySecs) + " seconds before trying again.");
   for (int step = 0; step < 2 * delaySecs; ++step) {
     doorkit::KitClock().Sleep(kRedialStepMs);
     doorkit::DoorTick();
     CheckLocalAbort();
   }
-  doorkit::LocalWriteLine(0, 15, false, "Ready for next attempt");
+  doorkit::LocalWriteLine(Bg::kBlack, Fg::kWhite, false, "Ready for next attempt");
 }
 
 void AfterFailedAttempt() {

@@ -21,11 +21,14 @@
 namespace door {
 namespace {
 
+using platform::Bg;
+using platform::Fg;
+
 // Location and number longer than this together would run the question past 77 characters.
 constexpr std::size_t kQuestionRoom = 15;
 
-void WriteLines(int fg, std::initializer_list<std::string_view> lines) {
-  for (std::string_view line : lines) doorkit::WriteLine(0, fg, false, line);
+void WriteLines(Fg fg, std::initializer_list<std::string_view> lines) {
+  for (std::string_view line : lines) doorkit::WriteLine(Bg::kBlack, fg, false, line);
 }
 
 // The number without the board's own area code and the separator after it, when it starts with it.
@@ -40,14 +43,14 @@ std::string WithoutOwnAreaCode(const std::string& number) {
   const config::CallbackConfig& cfg = Door().Config;
   WriteLog("NOT Calling LD User");
   if (!ShowSysopScreen("NO_LD.TXT")) {
-    WriteLines(3, {"The sysop does not allow long distance callbacks.  You will have to wait",
+    WriteLines(Fg::kCyan, {"The sysop does not allow long distance callbacks.  You will have to wait",
                    "until the sysop validates your user account."});
     doorkit::NewLine();
     doorkit::NewLine();
   }
   if (doorkit::Session().CallerSecurity < cfg.LdSecurity && cfg.UpdateSecurity) {
     WriteLog("Updating LD User");
-    WriteLines(11, {"However the Sysop has authorized Long Distance callers a higher security",
+    WriteLines(Fg::kLightCyan, {"However the Sysop has authorized Long Distance callers a higher security",
                     "level until he/she has a chance to validate you."});
     RaiseAccess(cfg.LdSecurity, cfg.LdSubDays);
     doorkit::NewLine();
@@ -71,7 +74,7 @@ void AdjustLongDistanceNumber() {
 void ExplainNumberHandling() {
   doorkit::ClearScreen();
   if (!ShowSysopScreen("addphone.txt")) {
-    WriteLines(3, {"Because RemoteAccess BBS software is used world wide, the phone number",
+    WriteLines(Fg::kCyan, {"Because RemoteAccess BBS software is used world wide, the phone number",
                    "checking Functions are limited.  Since the system operator is kind enough to",
                    "allow you better access to his system just for using this callback",
                    "program please make sure that the right information is being used to call",
@@ -85,15 +88,15 @@ void ExplainNumberHandling() {
 void ShowNumberToDial() {
   const std::string& number = Door().CallbackNumber;
   doorkit::ClearScreen();
-  doorkit::WriteText(0, 3, false, "The Callback door will be calling your modem from ");
-  doorkit::WriteText(0, 11, false, Door().Config.BbsLocation);
-  doorkit::WriteLine(0, 3, false, " and");
-  doorkit::WriteText(0, 3, false, "dailing the phone number ");
-  doorkit::WriteText(0, 14, false, number);
-  doorkit::WriteLine(0, 3, false, ".");
+  doorkit::WriteText(Bg::kBlack, Fg::kCyan, false, "The Callback door will be calling your modem from ");
+  doorkit::WriteText(Bg::kBlack, Fg::kLightCyan, false, Door().Config.BbsLocation);
+  doorkit::WriteLine(Bg::kBlack, Fg::kCyan, false, " and");
+  doorkit::WriteText(Bg::kBlack, Fg::kCyan, false, "dailing the phone number ");
+  doorkit::WriteText(Bg::kBlack, Fg::kYellow, false, number);
+  doorkit::WriteLine(Bg::kBlack, Fg::kCyan, false, ".");
   doorkit::NewLine();
   if (!ShowSysopScreen("askphone.txt")) {
-    WriteLines(3, {"If the information is wrong, please answer NO to prevent problems with",
+    WriteLines(Fg::kCyan, {"If the information is wrong, please answer NO to prevent problems with",
                    "the phone company.  For example if this BBS is a local call for you and",
                    "the number has a \"1\" in front of it, chances are it's incorrect.",
                    "And obviously if it's wrong the BBS can't call you!"});
@@ -104,12 +107,12 @@ void ShowNumberToDial() {
 bool CallerConfirmsNumber() {
   const std::string& number = Door().CallbackNumber;
   const std::string& location = doorkit::Session().CallerLocation;
-  doorkit::WriteText(0, 3, false, "Does the phone number ");
-  doorkit::WriteText(0, 14, false, number);
-  doorkit::WriteText(0, 3, false, " look correct to call you in ");
+  doorkit::WriteText(Bg::kBlack, Fg::kCyan, false, "Does the phone number ");
+  doorkit::WriteText(Bg::kBlack, Fg::kYellow, false, number);
+  doorkit::WriteText(Bg::kBlack, Fg::kCyan, false, " look correct to call you in ");
   if (location.size() + number.size() > kQuestionRoom) doorkit::NewLine();
-  doorkit::WriteText(0, 11, false, location);
-  doorkit::WriteText(0, 3, false, "? (Y or N) ");
+  doorkit::WriteText(Bg::kBlack, Fg::kLightCyan, false, location);
+  doorkit::WriteText(Bg::kBlack, Fg::kCyan, false, "? (Y or N) ");
   const char answer = AskKey("YN");
   doorkit::NewLine();
   return answer == 'Y';
@@ -119,7 +122,7 @@ bool CallerConfirmsNumber() {
   if (!ShowSysopScreen("telsysop.txt")) {
     doorkit::NewLine();
     doorkit::NewLine();
-    WriteLines(11, {"Thank you for being honest.  The callback door won't work for you but",
+    WriteLines(Fg::kLightCyan, {"Thank you for being honest.  The callback door won't work for you but",
                     "the sysop will validate as soon as possible. Please leave the sysop a",
                     "message telling the sysop that the Callback door didn't work right for", "you."});
   }

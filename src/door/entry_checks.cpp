@@ -25,6 +25,8 @@ namespace door {
 namespace {
 
 using exitconv::ExitInfoRec;
+using platform::Bg;
+using platform::Fg;
 
 // Plain text on the sysop's screen only, as the door's few messages through DOS standard output.
 void ToLocalScreen(std::string_view text) { doorkit::KitConsole().Write(text); }
@@ -52,12 +54,12 @@ void RequireLocalExchangeList() {
 [[noreturn]] void ValidateEmsiCaller() {
   const config::CallbackConfig& cfg = Door().Config;
   WriteLog("IEMSI Login");
-  doorkit::WriteLine(0, 11, false, doorkit::ProperName(doorkit::Session().SysopName));
-  doorkit::WriteLine(0, 3, false, " has allowed users using an EMSI logon session to be");
-  doorkit::WriteLine(0, 3, false, "automatically validated.  No callback is necessary.");
+  doorkit::WriteLine(Bg::kBlack, Fg::kLightCyan, false, doorkit::ProperName(doorkit::Session().SysopName));
+  doorkit::WriteLine(Bg::kBlack, Fg::kCyan, false, " has allowed users using an EMSI logon session to be");
+  doorkit::WriteLine(Bg::kBlack, Fg::kCyan, false, "automatically validated.  No callback is necessary.");
   WriteLog("User logged on using EMSI.  Callback not done.");
   doorkit::NewLine();
-  doorkit::WriteLine(0, 14, false, "Please standby while your security is updated.");
+  doorkit::WriteLine(Bg::kBlack, Fg::kYellow, false, "Please standby while your security is updated.");
   RaiseAccess(cfg.ValidatedSecurity, cfg.ValidatedSubDays);
   PostNotice("IEMSI.MSG", "");
   PostNotice("WELCOME.MSG", "");
@@ -67,42 +69,42 @@ void RequireLocalExchangeList() {
 }
 
 [[noreturn]] void ReturnValidatedCaller() {
-  auto centred = [](int fg, std::string_view text) {
-    doorkit::WriteLine(0, fg, false, doorkit::CenterStr(text, 78, false));
+  auto centred = [](Fg fg, std::string_view text) {
+    doorkit::WriteLine(Bg::kBlack, fg, false, doorkit::CenterStr(text, 78, false));
     doorkit::NewLine();
   };
   WriteLog("User Already Validated");
   doorkit::NewLine();
-  centred(10, "You Are Already A Validated User");
-  centred(15, "Returning To");
-  centred(13, doorkit::Session().BbsName);
+  centred(Fg::kLightGreen, "You Are Already A Validated User");
+  centred(Fg::kWhite, "Returning To");
+  centred(Fg::kLightMagenta, doorkit::Session().BbsName);
   PressAnyKey();
   doorkit::Session().StatusLineOn = false;
   doorkit::NewLine();
   PostNotice("NONEED.MSG", "");
-  ToLocalScreen(doorkit::ColorSequence(0, 7, false) + "  ");
+  ToLocalScreen(doorkit::ColorSequence(Bg::kBlack, Fg::kLightGrey, false) + "  ");
   platform::Halt(exit_code::kNormal);
 }
 
 void ShowUserInformation() {
   const doorkit::DoorSession& s = doorkit::Session();
   const DoorState& door = Door();
-  doorkit::WriteText(0, 15, false, "");
+  doorkit::WriteText(Bg::kBlack, Fg::kWhite, false, "");
   if (ShowSysopScreen("UINFO")) return;
 
-  auto field = [](std::string_view label, int fg, std::string_view value) {
-    doorkit::WriteText(0, 3, false, label);
-    doorkit::WriteLine(0, fg, false, value);
+  auto field = [](std::string_view label, Fg fg, std::string_view value) {
+    doorkit::WriteText(Bg::kBlack, Fg::kCyan, false, label);
+    doorkit::WriteLine(Bg::kBlack, fg, false, value);
   };
-  doorkit::WriteLine(0, 15, false, doorkit::CenterStr("User Information Screen", 78, false));
+  doorkit::WriteLine(Bg::kBlack, Fg::kWhite, false, doorkit::CenterStr("User Information Screen", 78, false));
   doorkit::NewLine();
   doorkit::NewLine();
-  field("Real name          : ", 14, doorkit::ProperName(s.CallerName));
-  field("Handle (Alias)     : ", 11, s.ExitInfo.Get(ExitInfoRec::kUserAlias));
-  field("Location           : ", 11, s.CallerLocation);
-  field("Voice Phone Number : ", 11, door.VoiceNumber);
-  if (!door.DataNumber.empty()) field("Data Phone Number  : ", 11, door.DataNumber);
-  field("Security Level     : ", 11, std::to_string(s.CallerSecurity));
+  field("Real name          : ", Fg::kYellow, doorkit::ProperName(s.CallerName));
+  field("Handle (Alias)     : ", Fg::kLightCyan, s.ExitInfo.Get(ExitInfoRec::kUserAlias));
+  field("Location           : ", Fg::kLightCyan, s.CallerLocation);
+  field("Voice Phone Number : ", Fg::kLightCyan, door.VoiceNumber);
+  if (!door.DataNumber.empty()) field("Data Phone Number  : ", Fg::kLightCyan, door.DataNumber);
+  field("Security Level     : ", Fg::kLightCyan, std::to_string(s.CallerSecurity));
   doorkit::NewLine();
   PressAnyKey();
 }

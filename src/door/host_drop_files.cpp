@@ -19,6 +19,9 @@
 namespace door {
 namespace {
 
+using platform::Bg;
+using platform::Fg;
+
 // A GAP/PCBoard or RemoteAccess 2.00 DOOR.SYS must reach the expiry date, the last line the
 // door writes; a RemoteAccess 1.11 one its graphics line.
 constexpr int kGapLinesNeeded = doorkit::door_sys_line::kExpiryDate;
@@ -32,7 +35,7 @@ bool WithoutExitInfo() {
 }
 
 // Plain text on the sysop's screen only.
-void ToLocalScreen(std::string_view text) { doorkit::LocalWriteLine(0, 7, false, text); }
+void ToLocalScreen(std::string_view text) { doorkit::LocalWriteLine(Bg::kBlack, Fg::kLightGrey, false, text); }
 
 [[noreturn]] void RefuseDropFile(const std::string& reason, int code) {
   ToLocalScreen(reason);
@@ -109,8 +112,9 @@ void CheckHostDropFile() {
 void RequirePasswordToCheck() {
   if (!WithoutExitInfo() || !doorkit::Session().DropPassword.empty()) return;
   doorkit::NewLine();
-  doorkit::WriteLine(0, 14, false, "Your password is not available to this door, so it cannot call you back.");
-  doorkit::WriteLine(0, 14, false, "Please ask the sysop to verify you.");
+  doorkit::WriteLine(Bg::kBlack, Fg::kYellow, false,
+                     "Your password is not available to this door, so it cannot call you back.");
+  doorkit::WriteLine(Bg::kBlack, Fg::kYellow, false, "Please ask the sysop to verify you.");
   WriteLog("No password in DOOR.SYS to check: callback refused");
   platform::Halt(exit_code::kNormal);
 }

@@ -18,6 +18,9 @@
 namespace door {
 namespace {
 
+using platform::Bg;
+using platform::Fg;
+
 // An extended key as the keyboard gives it: a zero byte, then the scan code.
 std::string ExtendedKey(std::uint8_t scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
 
@@ -38,13 +41,13 @@ void HangUpKey() {
   // While the door dials the session is local: there is no caller to hang up on.
   if (doorkit::Session().LocalMode) platform::Halt(exit_code::kNormal);
   doorkit::NewLine();
-  doorkit::LocalWriteLine(0, 14, false, " Hanging Up on User!! ");
+  doorkit::LocalWriteLine(Bg::kBlack, Fg::kYellow, false, " Hanging Up on User!! ");
   doorkit::HangUp();
 }
 
 void ReturnToBbsKey() {
   doorkit::NewLine();
-  doorkit::LocalWriteLine(0, 14, false, " Returning User To BBS! ");
+  doorkit::LocalWriteLine(Bg::kBlack, Fg::kYellow, false, " Returning User To BBS! ");
   platform::Halt(exit_code::kNormal);
 }
 
@@ -56,14 +59,14 @@ void SubtractMinuteKey() { doorkit::SubtractMinutes(1); }
 
 void ShellKey() {
   doorkit::NewLine();
-  doorkit::WriteLine(0, 15, false, "Please wait... SysOp Exiting to DOS ");
+  doorkit::WriteLine(Bg::kBlack, Fg::kWhite, false, "Please wait... SysOp Exiting to DOS ");
   platform::LocalConsole& local = doorkit::KitConsole();
   local.Write("\x1b[2J");  // the console driver's clear of the local screen
   local.Write("Type \"EXIT\" to return to RemoteAccess Sandglass...\r\n");
   if (platform::RunCommandInterpreter() < 0)
-    doorkit::LocalWriteLine(0, 12, false, "Cannot run " + platform::CommandInterpreter());
+    doorkit::LocalWriteLine(Bg::kBlack, Fg::kLightRed, false, "Cannot run " + platform::CommandInterpreter());
   doorkit::NewLine();
-  doorkit::WriteLine(0, 15, false, " Thank you for Waiting... ");
+  doorkit::WriteLine(Bg::kBlack, Fg::kWhite, false, " Thank you for Waiting... ");
   doorkit::DrawStatusLine();
 }
 

@@ -19,6 +19,9 @@
 namespace door {
 namespace {
 
+using platform::Bg;
+using platform::Fg;
+
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr std::uint8_t kEsc = 27;
@@ -89,7 +92,7 @@ std::string CollectDialResult(int patienceSecs) {
     const bool lineEndBeforeText = (ch == kCr || ch == kLf) && result.empty();
     if (ch != 0 && !lineEndBeforeText && result.size() < kDialResultMax) result += ch;
     if (Contains(result, "RINGING")) {
-      doorkit::LocalWrite(0, 7, false, "\r");
+      doorkit::LocalWrite(Bg::kBlack, Fg::kLightGrey, false, "\r");
       result.clear();
     }
     if (ch == kCr && IsCommandEcho(OnOneLine(result))) result.clear();
@@ -118,7 +121,7 @@ char ZUZ_Charin() {
   const std::uint8_t port = doorkit::Session().ComPort;
   if (!doorkit::ComPortStatus(port)) return 0;
   const char ch = static_cast<char>(doorkit::ComReadChar(port));
-  if (ch != 0 && ch != kCr) doorkit::LocalWrite(0, 7, false, std::string_view(&ch, 1));
+  if (ch != 0 && ch != kCr) doorkit::LocalWrite(Bg::kBlack, Fg::kLightGrey, false, std::string_view(&ch, 1));
   // Control characters are logged by their code only, so a CR or LF does not break the line.
   std::string logText = "ZUZ_Charin : " + std::to_string(static_cast<unsigned char>(ch));
   if (static_cast<unsigned char>(ch) >= ' ') logText += std::string(" ") + ch;
@@ -142,7 +145,7 @@ void ModemSend(std::string_view modemString) {
     ModemSendChar(ch);
     doorkit::KitClock().Sleep(kCharPauseMs);
   }
-  doorkit::WriteText(0, 15, false, "\r");
+  doorkit::WriteText(Bg::kBlack, Fg::kWhite, false, "\r");
 }
 
 void WaitModemOk() {
@@ -161,11 +164,11 @@ void WaitModemOk() {
     if (ch == 0) AwaitModemOrKey();
   }
   if (!Contains(reply, "OK")) {
-    doorkit::LocalWriteLine(4, 14, false, " Modem Response Error ");
+    doorkit::LocalWriteLine(Bg::kRed, Fg::kYellow, false, " Modem Response Error ");
     WriteLog("Modem Response Error - Returned : " + reply);
     platform::Halt(exit_code::kModemProblem);
   }
-  doorkit::LocalWriteLine(0, 7, false, "");
+  doorkit::LocalWriteLine(Bg::kBlack, Fg::kLightGrey, false, "");
 }
 
 std::string WaitDialResult() { return CollectDialResult(Door().Config.CarrierWaitSecs); }
@@ -190,7 +193,7 @@ void CheckLocalAbort() {
   }
   if (key != kEsc) return;
   doorkit::NewLine();
-  doorkit::LocalWriteLine(0, 14, false, "Aborted From Local Keyboard! - Dropping DTR");
+  doorkit::LocalWriteLine(Bg::kBlack, Fg::kYellow, false, "Aborted From Local Keyboard! - Dropping DTR");
   doorkit::DebugLog("Aborted From Local Keyboard");
   doorkit::SetDtr(false);
   doorkit::KitClock().Sleep(kAbortDtrDropMs);

@@ -16,6 +16,9 @@
 namespace door {
 namespace {
 
+using platform::Bg;
+using platform::Fg;
+
 constexpr std::size_t kExchangeLength = 7;  // AAA-EEE
 
 // Characters from..from+count-1 (from 1) of s, as far as s reaches.
@@ -46,9 +49,9 @@ const std::vector<JokeNumber>& JokeNumbers() {
 void RefuseJokeNumber(std::string_view number) {
   for (const JokeNumber& joke : JokeNumbers()) {
     if (!joke.matches(number)) continue;
-    for (std::string_view line : joke.message) doorkit::WriteLine(0, 12, false, line);
+    for (std::string_view line : joke.message) doorkit::WriteLine(Bg::kBlack, Fg::kLightRed, false, line);
     doorkit::NewLine();
-    doorkit::WriteLine(0, 12, false, "Call back when you want to use your real phone number.");
+    doorkit::WriteLine(Bg::kBlack, Fg::kLightRed, false, "Call back when you want to use your real phone number.");
     LockOut();
   }
 }
@@ -59,7 +62,7 @@ std::optional<std::string> LookUpInList(std::string_view listName, std::string_v
                                         std::span<const std::string> numbers) {
   std::optional<platform::DosFile> list = OpenNumberList(listName);
   if (!list) return std::nullopt;
-  doorkit::WriteLine(0, 15, false, header);
+  doorkit::WriteLine(Bg::kBlack, Fg::kWhite, false, header);
   std::optional<std::string> match = FirstListedOf(*list, numbers);
   list.reset();  // closed before anything that may end the program
   if (!match) doorkit::NewLine();
@@ -71,8 +74,9 @@ void CheckAlreadyCalled() {
   const auto called = LookUpInList(kOkListName, "Checking Phone Numbers Already Called.", std::span(&number, 1));
   if (!called) return;
   WriteLog(*called + " Already Called!");
-  doorkit::WriteLine(0, 12, false, *called + " has been called.  If you think this is in error please leave the");
-  doorkit::WriteLine(0, 12, false, "System Operator a message about it.");
+  doorkit::WriteLine(Bg::kBlack, Fg::kLightRed, false,
+                     *called + " has been called.  If you think this is in error please leave the");
+  doorkit::WriteLine(Bg::kBlack, Fg::kLightRed, false, "System Operator a message about it.");
   doorkit::NewLine();
   UserAbort("Phone Number " + number + " ALREADY Called By ZUZ");
 }
@@ -90,7 +94,8 @@ void CheckUserFileOfBoard(std::span<const std::string> numbers) {
 void CheckBarred(std::span<const std::string> numbers) {
   const auto barred = LookUpInList(kBadListName, "Checking Bad Phone Numbers List.", numbers);
   if (!barred) return;
-  doorkit::WriteLine(0, 12, false, *barred + " has been listed as a number not to dial by the sysop.");
+  doorkit::WriteLine(Bg::kBlack, Fg::kLightRed, false,
+                     *barred + " has been listed as a number not to dial by the sysop.");
   AddToTwitList(doorkit::Session().CallerName + " " + *barred);
   doorkit::NewLine();
   doorkit::HangUp();
@@ -101,7 +106,7 @@ void CheckBarred(std::span<const std::string> numbers) {
 void ScreenNumber() {
   DoorState& door = Door();
   RefuseJokeNumber(door.CallbackNumber);
-  doorkit::WriteLine(0, 14, false, "Checking to see if this will be a local call.");
+  doorkit::WriteLine(Bg::kBlack, Fg::kYellow, false, "Checking to see if this will be a local call.");
   door.IsLocalCall = false;
   ClassifyNumber(doorkit::LeftStr(door.CallbackNumber, kExchangeLength));
   WriteLog("Using phone # " + door.CallbackNumber);
@@ -134,7 +139,7 @@ void ClassifyNumber(std::string_view head) {
 }
 
 void CheckUsersBbs(UsersLayout layout, std::span<const std::string> numbers) {
-  doorkit::WriteLine(0, 15, false,
+  doorkit::WriteLine(Bg::kBlack, Fg::kWhite, false,
                      layout == UsersLayout::kRemoteAccess200 ? "Checking Phone Numbers in RA 2.00 Users.Bbs"
                                                              : "Checking Phone Numbers in RA 1.11 Users.Bbs");
   // A missing user file is a run-time fault (file not found) that the exit routine reports.
@@ -145,9 +150,9 @@ void CheckUsersBbs(UsersLayout layout, std::span<const std::string> numbers) {
   if (!other) return;
   const std::string& number = Door().CallbackNumber;
   WriteLog(number + " Same # as " + *other);
-  doorkit::WriteLine(0, 12, false, number + " is listed as someone elses phone number!");
-  doorkit::WriteLine(0, 3, false, "If you think this is in error please leave the System Operator");
-  doorkit::WriteLine(0, 3, false, "a message about it.");
+  doorkit::WriteLine(Bg::kBlack, Fg::kLightRed, false, number + " is listed as someone elses phone number!");
+  doorkit::WriteLine(Bg::kBlack, Fg::kCyan, false, "If you think this is in error please leave the System Operator");
+  doorkit::WriteLine(Bg::kBlack, Fg::kCyan, false, "a message about it.");
   doorkit::NewLine();
   PressAnyKey();
   UserAbort("Duplicate Number Found In USERS.BBS - Same As " + *other);

@@ -9,6 +9,9 @@
 
 namespace door {
 
+using platform::Bg;
+using platform::Fg;
+
 char AskKey(std::string_view allowed) {
   while (true) {
     const char key = doorkit::UpCase(static_cast<char>(doorkit::GetKey()));
@@ -17,7 +20,7 @@ char AskKey(std::string_view allowed) {
 }
 
 void PressAnyKey() {
-  doorkit::PausePrompt(doorkit::TrimRight(doorkit::CenterStr("Press any key to continue", 80, false)), 15);
+  doorkit::PausePrompt(doorkit::TrimRight(doorkit::CenterStr("Press any key to continue", 80, false)), Fg::kWhite);
   // The prompt erases its own text; most of the blanks centring put in front of it go here.
   for (int i = 0; i < 25; ++i) doorkit::BackErase(' ');
   doorkit::DrawStatusLine();

@@ -18,41 +18,44 @@
 namespace door {
 namespace {
 
+using platform::Bg;
+using platform::Fg;
+
 constexpr int kNumberEntries = 3;
 
 void ShowNumberMenu() {
   const doorkit::DoorSession& s = doorkit::Session();
   const DoorState& door = Door();
   auto choice = [](std::string_view key, std::string_view label) {
-    doorkit::WriteText(0, 14, false, key);
-    doorkit::WriteText(0, 3, false, label);
+    doorkit::WriteText(Bg::kBlack, Fg::kYellow, false, key);
+    doorkit::WriteText(Bg::kBlack, Fg::kCyan, false, label);
   };
   ShowBanner();
-  doorkit::WriteText(0, 15, false, doorkit::ProperName(s.CallerFirstName));
-  doorkit::WriteLine(0, 3, false, ", according to the information you gave when you logged onto ");
-  doorkit::WriteText(0, 11, false, s.BbsName);
-  doorkit::WriteLine(0, 3, false, ", your phone numbers are as follows:");
+  doorkit::WriteText(Bg::kBlack, Fg::kWhite, false, doorkit::ProperName(s.CallerFirstName));
+  doorkit::WriteLine(Bg::kBlack, Fg::kCyan, false, ", according to the information you gave when you logged onto ");
+  doorkit::WriteText(Bg::kBlack, Fg::kLightCyan, false, s.BbsName);
+  doorkit::WriteLine(Bg::kBlack, Fg::kCyan, false, ", your phone numbers are as follows:");
   doorkit::NewLine();
   choice("1 ", "Voice Line ");
-  doorkit::WriteText(0, 13, false, "=> ");
-  doorkit::WriteLine(0, 11, false, door.VoiceNumber);
+  doorkit::WriteText(Bg::kBlack, Fg::kLightMagenta, false, "=> ");
+  doorkit::WriteLine(Bg::kBlack, Fg::kLightCyan, false, door.VoiceNumber);
   choice("2 ", "Data Line  ");
-  doorkit::WriteText(0, 13, false, "=> ");
-  doorkit::WriteLine(0, 11, false, door.DataNumber);
+  doorkit::WriteText(Bg::kBlack, Fg::kLightMagenta, false, "=> ");
+  doorkit::WriteLine(Bg::kBlack, Fg::kLightCyan, false, door.DataNumber);
   if (door.Config.AllowNumberChange) {
     doorkit::NewLine();
-    doorkit::WriteText(0, 14, false, "3 ");
-    doorkit::WriteLine(0, 7, false, "None of the above, another phone altogether.");
+    doorkit::WriteText(Bg::kBlack, Fg::kYellow, false, "3 ");
+    doorkit::WriteLine(Bg::kBlack, Fg::kLightGrey, false, "None of the above, another phone altogether.");
   }
   doorkit::NewLine();
-  doorkit::WriteLine(0, 3, false, "This BBS is going to phone you back.");
-  doorkit::WriteLine(0, 3, false, "Which number are you calling from right now?");
+  doorkit::WriteLine(Bg::kBlack, Fg::kCyan, false, "This BBS is going to phone you back.");
+  doorkit::WriteLine(Bg::kBlack, Fg::kCyan, false, "Which number are you calling from right now?");
   doorkit::NewLine();
-  doorkit::WriteText(0, 14, false, "Q");
-  doorkit::WriteText(0, 3, false, " to quit or ");
-  doorkit::WriteText(0, 13, false, "<");
-  doorkit::WriteText(0, 14, false, door.Config.AllowNumberChange ? "1,2,3" : "1,2");
-  doorkit::WriteText(0, 13, false, "> :");
+  doorkit::WriteText(Bg::kBlack, Fg::kYellow, false, "Q");
+  doorkit::WriteText(Bg::kBlack, Fg::kCyan, false, " to quit or ");
+  doorkit::WriteText(Bg::kBlack, Fg::kLightMagenta, false, "<");
+  doorkit::WriteText(Bg::kBlack, Fg::kYellow, false, door.Config.AllowNumberChange ? "1,2,3" : "1,2");
+  doorkit::WriteText(Bg::kBlack, Fg::kLightMagenta, false, "> :");
 }
 
 // The caller types the number; only the first two entries can be confirmed.
@@ -61,22 +64,24 @@ std::string AskForOtherNumber() {
   doorkit::NewLine();
   for (int entry = 1;; ++entry) {
     doorkit::ClearScreen();
-    doorkit::WriteLine(0, 3, false, "Please enter the phone number for the Callback door to call");
-    doorkit::WriteText(0, 3, false, "back your modem with. (Your complete number including the area code)");
-    doorkit::WriteLine(0, 14, false, " : ");
-    doorkit::SetColor(1, 15, false);
+    doorkit::WriteLine(Bg::kBlack, Fg::kCyan, false, "Please enter the phone number for the Callback door to call");
+    doorkit::WriteText(Bg::kBlack, Fg::kCyan, false,
+                       "back your modem with. (Your complete number including the area code)");
+    doorkit::WriteLine(Bg::kBlack, Fg::kYellow, false, " : ");
+    doorkit::SetColor(Bg::kBlue, Fg::kWhite, false);
     const std::string number = doorkit::Cut(doorkit::ReadPhone(style), kCallbackNumberMax);
     doorkit::NewLine();
-    doorkit::WriteText(0, 3, false, "You entered ");
-    doorkit::WriteText(0, 14, false, number);
-    doorkit::WriteLine(0, 3, false, ".");
+    doorkit::WriteText(Bg::kBlack, Fg::kCyan, false, "You entered ");
+    doorkit::WriteText(Bg::kBlack, Fg::kYellow, false, number);
+    doorkit::WriteLine(Bg::kBlack, Fg::kCyan, false, ".");
     doorkit::NewLine();
-    doorkit::WriteText(0, 3, false, "Is this what you wanted? (Y/N/Q) ");
+    doorkit::WriteText(Bg::kBlack, Fg::kCyan, false, "Is this what you wanted? (Y/N/Q) ");
     const char answer = AskKey("YNQ");
     doorkit::NewLine();
     if (entry == kNumberEntries) {
-      doorkit::WriteLine(0, 3, false, "You have had 3 tries to enter your phone number.  Please try again when you");
-      doorkit::WriteLine(0, 3, false, "can make up your mind where you are calling from.");
+      doorkit::WriteLine(Bg::kBlack, Fg::kCyan, false,
+                         "You have had 3 tries to enter your phone number.  Please try again when you");
+      doorkit::WriteLine(Bg::kBlack, Fg::kCyan, false, "can make up your mind where you are calling from.");
       UserAbort("Aborted after 3 Tries To Enter Another Number");
     }
     if (answer == 'Q') UserAbort("User QUIT when prompted for a different number to call.");
@@ -105,7 +110,7 @@ std::string NumberOnRecord(const std::string& number, std::string_view line) {
   for (char& c : shown)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '.';
   WriteLog("Refused " + std::string(line) + " number on record " + shown + " - not a phone number");
-  doorkit::WriteLine(0, 3, false,
+  doorkit::WriteLine(Bg::kBlack, Fg::kCyan, false,
                      "Your " + std::string(line) + " number on record is not a phone number the BBS can dial.");
   PressAnyKey();
   return {};

@@ -26,6 +26,9 @@
 namespace door {
 namespace {
 
+using platform::Bg;
+using platform::Fg;
+
 constexpr int kMinimumStartMinutes = 10;
 
 void SetDoorDefaults() {
@@ -45,7 +48,7 @@ void SetDoorDefaults() {
 void LeaveWhenLocal() {
   if (!doorkit::Session().LocalMode) return;
   ShowBanner();
-  doorkit::LocalWrite(0, 14, false, "\xFE Local Mode - Exiting");
+  doorkit::LocalWrite(Bg::kBlack, Fg::kYellow, false, "\xFE Local Mode - Exiting");
   doorkit::KitClock().Sleep(2000);
   if (!Door().DebugSwitch) platform::Halt(exit_code::kNormal);
 }
@@ -91,7 +94,7 @@ void StartDoor(const std::vector<std::string>& args) {
   LeaveWhenLocal();
   TopUpTime();
   RequireFossil();
-  doorkit::SetColor(0, 7, false);
+  doorkit::SetColor(Bg::kBlack, Fg::kLightGrey, false);
   doorkit::Session().StatusLineOn = true;
   ShowBanner();
 }
@@ -115,10 +118,12 @@ void RunTelver(const std::vector<std::string>& args) {
 
 void ShowBanner() {
   doorkit::ClearScreen();
-  auto bannerLine = [](int fg, std::string_view text) { doorkit::WriteLine(4, fg, false, doorkit::CenterStr(text, 78, true)); };
-  bannerLine(15, doorkit::Session().BbsName);
-  bannerLine(15, "Velmora Software CallBack Verification V1.00");
-  bannerLine(7, "Compiled On March 16, 1993");
+  auto bannerLine = [](Fg fg, std::string_view text) {
+    doorkit::WriteLine(Bg::kRed, fg, false, doorkit::CenterStr(text, 78, true));
+  };
+  bannerLine(Fg::kWhite, doorkit::Session().BbsName);
+  bannerLine(Fg::kWhite, "Velmora Software CallBack Verification V1.00");
+  bannerLine(Fg::kLightGrey, "Compiled On March 16, 1993");
   doorkit::NewLine();
 }
 

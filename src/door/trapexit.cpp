@@ -20,6 +20,9 @@
 namespace door {
 namespace {
 
+using platform::Bg;
+using platform::Fg;
+
 constexpr const char* kLineEnd = "\r\n";
 // A bulletin-board host stops a door with SIGTERM; the end keeps Ctrl-Break's code 255, but the
 // logs do not blame the sysop for it.
@@ -123,13 +126,14 @@ void ExitAction(int code) {
 void ShowExitBanner() {
   doorkit::Session().StatusLineOn = false;
   doorkit::ClearScreen();
-  doorkit::WriteLine(4, 15, false,
+  doorkit::WriteLine(Bg::kRed, Fg::kWhite, false,
                      doorkit::CenterStr("TELVER 1.00 - An Auto CallBack Verifier for Remote Access BBS ", 78, true));
-  doorkit::WriteLine(4, 14, false, doorkit::CenterStr("Returning you to " + doorkit::Session().BbsName, 78, true));
+  doorkit::WriteLine(Bg::kRed, Fg::kYellow, false,
+                     doorkit::CenterStr("Returning you to " + doorkit::Session().BbsName, 78, true));
   doorkit::KitClock().Sleep(1000);
   // Colour 7 on black for the caller and the local screen alike, then one blank in it.
-  doorkit::SetColor(0, 7, false);
-  doorkit::WriteText(0, 7, false, " ");
+  doorkit::SetColor(Bg::kBlack, Fg::kLightGrey, false);
+  doorkit::WriteText(Bg::kBlack, Fg::kLightGrey, false, " ");
 }
 
 }  // namespace door

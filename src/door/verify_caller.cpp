@@ -28,6 +28,9 @@
 namespace door {
 namespace {
 
+using platform::Bg;
+using platform::Fg;
+
 constexpr std::size_t kPasswordMax = 18;
 constexpr std::size_t kOkListNumberWidth = 12;
 
@@ -43,8 +46,8 @@ void DropTypeAhead() {
 }
 
 // The door's plain text lines are cyan on black.
-void Say(std::string_view text) { doorkit::WriteLine(0, 3, false, text); }
-void SayText(std::string_view text) { doorkit::WriteText(0, 3, false, text); }
+void Say(std::string_view text) { doorkit::WriteLine(Bg::kBlack, Fg::kCyan, false, text); }
+void SayText(std::string_view text) { doorkit::WriteText(Bg::kBlack, Fg::kCyan, false, text); }
 
 void ExplainTheCallback() {
   const config::CallbackConfig& config = Config();
@@ -52,22 +55,22 @@ void ExplainTheCallback() {
   Say("Once that happens just wait on your computer in terminal mode.");
   doorkit::NewLine();
   SayText("After ");
-  doorkit::WriteText(0, 11, false, std::to_string(config.RedialDelaySecs));
+  doorkit::WriteText(Bg::kBlack, Fg::kLightCyan, false, std::to_string(config.RedialDelaySecs));
   Say(" seconds the BBS will try to call your modem back.");
   SayText("When your phone rings type in ");
-  doorkit::WriteText(0, 14, false, "ATA");
+  doorkit::WriteText(Bg::kBlack, Fg::kYellow, false, "ATA");
   SayText(" and hit ");
-  doorkit::WriteLine(0, 11, false, "Enter");
+  doorkit::WriteLine(Bg::kBlack, Fg::kLightCyan, false, "Enter");
   Say("and your modem should connect you with the BBS.");
   Say("If everything works right the BBS will tell you that it is calling");
-  doorkit::WriteText(0, 11, false, CallerName());
+  doorkit::WriteText(Bg::kBlack, Fg::kLightCyan, false, CallerName());
   Say(".  Then it will ask you for your BBS password.");
   doorkit::NewLine();
   Say("Once you type in your password correctly you will be automatically");
   Say("be given better access to the BBS for completing the Callback process.");
   doorkit::NewLine();
   SayText("The BBS will try ");
-  doorkit::WriteText(0, 11, false, std::to_string(config.RedialCount));
+  doorkit::WriteText(Bg::kBlack, Fg::kLightCyan, false, std::to_string(config.RedialCount));
   Say(" times to call your modem.");
   doorkit::NewLine();
   Say("If after those tries it still hasn't connected with your modem, then");
@@ -86,7 +89,7 @@ void ExplainAnswering() {
 
 void AnnounceTheCall() {
   doorkit::ClearScreen();
-  doorkit::WriteText(0, 14, false, BbsName());
+  doorkit::WriteText(Bg::kBlack, Fg::kYellow, false, BbsName());
   Say(" is now ready to call your modem.");
   doorkit::NewLine();
   if (!ShowSysopScreen("precall.txt")) ExplainTheCallback();
@@ -100,11 +103,11 @@ void AnnounceTheCall() {
 
 // True when the caller says the modem can answer, at once or after the explanation.
 bool CallerCanAnswer() {
-  if (doorkit::AskYesNo("Do you understand how to make your modem answer when the BBS calls? (Y/n)", 3) != 'N')
+  if (doorkit::AskYesNo("Do you understand how to make your modem answer when the BBS calls? (Y/n)", Fg::kCyan) != 'N')
     return true;
   if (!ShowSysopScreen("explain.txt")) ExplainAnswering();
   doorkit::NewLine();  // after the sysop's text as after the built-in one
-  return doorkit::AskYesNo("Do you now understand how make your modem answer when the BBS calls?", 3) != 'N';
+  return doorkit::AskYesNo("Do you now understand how make your modem answer when the BBS calls?", Fg::kCyan) != 'N';
 }
 
 // A caller who cannot take the call is not called; with LogOffTwit also hung up on.
@@ -126,16 +129,16 @@ void SendAwayUncalled() {
 
 void GreetOnTheNewCall() {
   doorkit::PurgeComBuffers();
-  doorkit::SetColor(0, 3, false);
+  doorkit::SetColor(Bg::kBlack, Fg::kCyan, false);
   doorkit::ClearScreen();
   for (int i = 0; i < 4; ++i) doorkit::NewLine();
   PressAnyKey();  // the caller's key comes before anything else is shown
   SayText("This is the Velmora Callback Verification Door calling ");
-  doorkit::WriteLine(0, 14, false, CallerName());
+  doorkit::WriteLine(Bg::kBlack, Fg::kYellow, false, CallerName());
   SayText("from ");
-  doorkit::WriteText(0, 11, false, BbsName());
+  doorkit::WriteText(Bg::kBlack, Fg::kLightCyan, false, BbsName());
   SayText(" in ");
-  doorkit::WriteLine(0, 14, false, Config().BbsLocation);
+  doorkit::WriteLine(Bg::kBlack, Fg::kYellow, false, Config().BbsLocation);
   doorkit::NewLine();
 }
 
@@ -143,12 +146,12 @@ void GreetOnTheNewCall() {
 // upper case: the stored CRC is that of the upper-case password.
 bool AskPassword() {
   SayText("Please enter your ");
-  doorkit::WriteText(0, 14, false, BbsName());
+  doorkit::WriteText(Bg::kBlack, Fg::kYellow, false, BbsName());
   SayText(" password : ");
-  doorkit::SetColor(1, 15, false);
+  doorkit::SetColor(Bg::kBlue, Fg::kWhite, false);
   const std::string typed = doorkit::ReadLine("X", 1, kPasswordMax);
   doorkit::NewLine();
-  doorkit::SetColor(0, 7, false);
+  doorkit::SetColor(Bg::kBlack, Fg::kLightGrey, false);
   return PasswordMatches(typed);
 }
 
@@ -167,7 +170,7 @@ bool PasswordKnown() {
   Say("Either you forgot your password or you are not who the system was calling.");
   doorkit::NewLine();
   SayText("For ");
-  doorkit::WriteText(0, 11, false, doorkit::UpperStr(BbsName()) + "'s");
+  doorkit::WriteText(Bg::kBlack, Fg::kLightCyan, false, doorkit::UpperStr(BbsName()) + "'s");
   Say(" user security we now bid you goodbye!");
   WriteLog("User didn't know password");
   PostNotice("FAILPW.MSG", "");
@@ -193,9 +196,9 @@ void RecordVerification() {
 void TellVerified() {
   doorkit::NewLine();
   SayText("Welcome back to ");
-  doorkit::WriteText(0, 14, false, doorkit::UpperStr(BbsName()));
+  doorkit::WriteText(Bg::kBlack, Fg::kYellow, false, doorkit::UpperStr(BbsName()));
   SayText(", ");
-  doorkit::WriteLine(0, 11, false, doorkit::ProperName(doorkit::Session().CallerFirstName));
+  doorkit::WriteLine(Bg::kBlack, Fg::kLightCyan, false, doorkit::ProperName(doorkit::Session().CallerFirstName));
   doorkit::NewLine();
   if (Config().UpdateSecurity) {
     Say("Standby while your Security level is raised....");
@@ -209,7 +212,7 @@ void TellVerified() {
   doorkit::NewLine();
   Say("You will have to wait for him/her to update your access.");
   doorkit::NewLine();
-  doorkit::WriteLine(0, 11, false, "Thanks for using the Velmora Callback Verifier.");
+  doorkit::WriteLine(Bg::kBlack, Fg::kLightCyan, false, "Thanks for using the Velmora Callback Verifier.");
   doorkit::NewLine();
 }
 
@@ -219,8 +222,9 @@ std::string OkListRecord(std::string_view number) {
 }
 
 void ExplainHangUp() {
-  doorkit::WriteLine(0, 14, false, "The callback verifier has been configured to hangup once the verification");
-  doorkit::WriteLine(0, 14, false, "is complete to keep the sysop's phone bill costs down.");
+  doorkit::WriteLine(Bg::kBlack, Fg::kYellow, false,
+                     "The callback verifier has been configured to hangup once the verification");
+  doorkit::WriteLine(Bg::kBlack, Fg::kYellow, false, "is complete to keep the sysop's phone bill costs down.");
   doorkit::NewLine();
 }
 

@@ -13,9 +13,9 @@
 namespace doorkit {
 namespace {
 
-constexpr int kSysopColor = 10;   // light green
-constexpr int kCallerColor = 11;  // light cyan
-constexpr int kNoticeColor = 14;  // yellow
+constexpr Fg kSysopColor = Fg::kLightGreen;
+constexpr Fg kCallerColor = Fg::kLightCyan;
+constexpr Fg kNoticeColor = Fg::kYellow;
 constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kEnter = 13;
 constexpr std::uint8_t kEscape = 27;
@@ -24,7 +24,7 @@ constexpr std::uint8_t kEscape = 27;
 class ChatLine {
  public:
   // Handles one key of either side, echoed to both screens in the side's colour.
-  void Key(std::uint8_t key, int color) {
+  void Key(std::uint8_t key, Fg color) {
     if (key == kEnter) {
       NewLine();
       text_.clear();
@@ -37,16 +37,16 @@ class ChatLine {
   }
 
  private:
-  void Printable(char key, int color) {
+  void Printable(char key, Fg color) {
     text_ += key;
     if (text_.size() <= kChatWrapLimit) {
-      WriteText(0, color, false, std::string_view(&key, 1));
+      WriteText(Bg::kBlack, color, false, std::string_view(&key, 1));
       return;
     }
     const ChatWrap wrap = WrapChatLine(text_);
     for (std::size_t n = 0; n < wrap.erase; ++n) BackErase(' ');
     NewLine();
-    WriteText(0, color, false, wrap.carried);
+    WriteText(Bg::kBlack, color, false, wrap.carried);
     text_ = wrap.carried;
   }
 
@@ -67,7 +67,7 @@ void SysopChat() {
   DoorSession& s = Session();
   s.SysopKeysOn = false;
   AnsiGotoXY(23, 1);
-  WriteLine(0, kNoticeColor, false, PadRight(" SYSOP Breaking In For Chat....", 78));
+  WriteLine(Bg::kBlack, kNoticeColor, false, PadRight(" SYSOP Breaking In For Chat....", 78));
   ProtectStatusLine();
   NewLine();
 
@@ -86,7 +86,7 @@ void SysopChat() {
 
   KitConsole().Write(" ");
   NewLine();
-  WriteText(0, kNoticeColor, false, " SYSOP leaving Chat... ");
+  WriteText(Bg::kBlack, kNoticeColor, false, " SYSOP leaving Chat... ");
   s.SysopKeysOn = true;
   DrawStatusLine();
 }

@@ -40,10 +40,10 @@ bool CanEnter(std::string_view path) {
 }
 
 void WarnVariableMissing(std::string_view variable) {
-  LocalWrite(0, 15, false, kCp437Square + " WARNING!  Environment Variable ");
-  LocalWrite(0, 14, false, std::string(variable) + " ");
-  LocalWriteLine(0, 15, false, "is not set.");
-  LocalWriteLine(0, 13, true, kCp437Square + " Multi-Node FUNCTIONs have been disabled!");
+  LocalWrite(Bg::kBlack, Fg::kWhite, false, kCp437Square + " WARNING!  Environment Variable ");
+  LocalWrite(Bg::kBlack, Fg::kYellow, false, std::string(variable) + " ");
+  LocalWriteLine(Bg::kBlack, Fg::kWhite, false, "is not set.");
+  LocalWriteLine(Bg::kBlack, Fg::kLightMagenta, true, kCp437Square + " Multi-Node FUNCTIONs have been disabled!");
   KitClock().Sleep(2000);
 }
 
@@ -64,7 +64,8 @@ void StartKit(const std::function<void()>& startTerminal, const std::function<vo
   Session().OnExit = exitRoutine;
   ClearScreen();
   NewLine();
-  LocalWriteLine(0, 15, false, kCp437Square + ">>> Compiled Using ZQDoor Version 4.1/b1 March 15, 1993");
+  LocalWriteLine(Bg::kBlack, Fg::kWhite, false,
+                 kCp437Square + ">>> Compiled Using ZQDoor Version 4.1/b1 March 15, 1993");
   KitClock().Sleep(1000);
   DebugLog("ZQDoor Unit Initialization Complete");
 }
@@ -106,8 +107,8 @@ void InitZQDoor() {
   s.PageLength = 24;
   s.DropNode = "1";
   s.NodeText = "01";
-  s.CurBg = 0;
-  s.CurFg = 15;
+  s.CurBg = Bg::kBlack;
+  s.CurFg = Fg::kWhite;
   s.CurBlink = false;
   s.FossilPresent = false;
   s.ComPort = 0;
@@ -127,7 +128,7 @@ void InitZQDoor() {
   s.ShareLoaded = ShareInstalled();
   SetShareRetry(10, 8);
   if (s.DebugEnabled) {
-    LocalWriteLine(0, 15, false, "Debugging Log enabled - ERROR" + s.NodeText + "Log");
+    LocalWriteLine(Bg::kBlack, Fg::kWhite, false, "Debugging Log enabled - ERROR" + s.NodeText + "Log");
     KitClock().Sleep(300);
   }
   DebugLog("InitZQDoor End");
@@ -161,8 +162,8 @@ std::string NormalizeDir(std::string_view path) {
 }
 
 void DirChangeError(std::string_view path) {
-  WriteLine(0, 15, false, "A Directory Change error has occured trying to locate");
-  WriteLine(0, 10, false, path);
+  WriteLine(Bg::kBlack, Fg::kWhite, false, "A Directory Change error has occured trying to locate");
+  WriteLine(Bg::kBlack, Fg::kLightGreen, false, path);
   if (Session().DebugEnabled) KitClock().Sleep(2000);
   platform::Halt(kDirectoryChangeExit, {"Cannot change to directory " + std::string(path), 0, {}});
 }

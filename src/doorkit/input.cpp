@@ -162,18 +162,18 @@ std::string ReadLine(std::string_view mask, int mode, std::size_t maxLength) {
   return line;
 }
 
-char AskYesNo(std::string_view prompt, int fg) {
-  WriteText(0, fg, false, prompt);
+char AskYesNo(std::string_view prompt, Fg fg) {
+  WriteText(Bg::kBlack, fg, false, prompt);
   char answer;
   do answer = UpCase(static_cast<char>(GetKey()));
   while (answer != 'Y' && answer != 'N');
-  WriteText(0, fg, false, std::string_view(&answer, 1));
+  WriteText(Bg::kBlack, fg, false, std::string_view(&answer, 1));
   for (std::size_t i = 0; i <= prompt.size(); ++i) BackErase(' ');
   return answer;
 }
 
-void PausePrompt(std::string_view prompt, int fg) {
-  WriteText(0, fg, false, prompt);
+void PausePrompt(std::string_view prompt, Fg fg) {
+  WriteText(Bg::kBlack, fg, false, prompt);
   GetKey();
   for (std::size_t i = 0; i < prompt.size(); ++i) BackErase(' ');
 }
@@ -223,7 +223,7 @@ std::string ReadInternationalPhone() {
       Echo(std::string_view(&number.back(), 1));
     }
   }
-  WriteLine(0, 7, false, " ");
+  WriteLine(Bg::kBlack, Fg::kLightGrey, false, " ");
   return number;
 }
 

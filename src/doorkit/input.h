@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "doorkit/output.h"
+
 namespace doorkit {
 
 // The periodic check run inside every input and output call: status line every 5 seconds, the
@@ -22,8 +24,8 @@ std::uint8_t WaitKey();
 std::uint8_t GetKey();
 // mode 0 plain, 1 upper case, 2 digits only; the mask's first character is echoed for each key.
 std::string ReadLine(std::string_view mask, int mode, std::size_t maxLength);
-char AskYesNo(std::string_view prompt, int fg);
-void PausePrompt(std::string_view prompt, int fg);
+char AskYesNo(std::string_view prompt, Fg fg);
+void PausePrompt(std::string_view prompt, Fg fg);
 // style 0 North American "(ddd)ddd-dddd", 1 international "+..." up to 18 characters.
 std::string ReadPhone(int style);
 

@@ -15,7 +15,7 @@ namespace {
 
 constexpr char kBel = '\a';
 constexpr char kFormFeed = '\f';
-constexpr std::uint8_t kClearAttribute = 0x07;  // light grey on black, for the direct clears
+constexpr std::uint8_t kClearAttribute = platform::Attribute(Bg::kBlack, Fg::kLightGrey);  // for the direct clears
 constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kAnsiClear = "\x1b[2J";
 
@@ -33,7 +33,7 @@ std::string WithoutBells(std::string_view text) {
 }
 
 // The colour sequence of SetColor, or nothing for a caller without ANSI graphics.
-std::string ColorSequenceIfAnsi(int bg, int fg, bool blink) {
+std::string ColorSequenceIfAnsi(Bg bg, Fg fg, bool blink) {
   return Session().AnsiGraphics == 1 ? ColorSequence(bg, fg, blink) : std::string();
 }
 
@@ -43,20 +43,21 @@ void ClearLocalRows(int top, int bottom) {
 
 }  // namespace
 
-std::string ColorSequence(int bg, int fg, bool blink) {
-  const char intensity = fg > 7 ? '1' : '0';
-  if (fg > 7) fg -= 8;
+std::string ColorSequence(Bg bg, Fg fg, bool blink) {
+  int fgNumber = platform::ColorNumber(fg);
+  const char intensity = fgNumber > 7 ? '1' : '0';
+  if (fgNumber > 7) fgNumber -= 8;
   std::string seq = "\x1b[";
   seq += blink ? std::string{intensity} + ";5" : std::string{"0;"} + intensity;
-  seq += ";3" + std::to_string(platform::AnsiColorFromPc(fg));
-  seq += ";4" + std::to_string(platform::AnsiColorFromPc(bg));
+  seq += ";3" + std::to_string(platform::AnsiColorFromPc(fgNumber));
+  seq += ";4" + std::to_string(platform::AnsiColorFromPc(platform::ColorNumber(bg)));
   return seq + "m";
 }
 
-void SetColor(int bg, int fg, bool blink) {
+void SetColor(Bg bg, Fg fg, bool blink) {
   DoorSession& s = Session();
-  s.CurBg = static_cast<std::uint8_t>(bg);
-  s.CurFg = static_cast<std::uint8_t>(fg);
+  s.CurBg = bg;
+  s.CurFg = fg;
   s.CurBlink = blink;
   const std::string seq = ColorSequenceIfAnsi(bg, fg, blink);
   ComSendText(seq);
@@ -64,7 +65,7 @@ void SetColor(int bg, int fg, bool blink) {
 }
 
 // A colour change and the text after it reach the line in one write: nothing runs between them.
-void WriteOut(std::string_view text, std::string_view mode, int bg, int fg, bool blink) {
+void WriteOut(std::string_view text, std::string_view mode, Bg bg, Fg fg, bool blink) {
   DoorSession& s = Session();
   std::string out(text);
   // The first five characters of the mode are compared, so "CrLfX" is not "CrLf".
@@ -72,8 +73,8 @@ void WriteOut(std::string_view text, std::string_view mode, int bg, int fg, bool
   DoorTick();
   std::string colour;
   if (fg != s.CurFg || bg != s.CurBg || blink != s.CurBlink) {
-    s.CurFg = static_cast<std::uint8_t>(fg);
-    s.CurBg = static_cast<std::uint8_t>(bg);
+    s.CurFg = fg;
+    s.CurBg = bg;
     s.CurBlink = blink;
     DoorTick();
     colour = ColorSequenceIfAnsi(bg, fg, blink);
@@ -87,16 +88,16 @@ void WriteOut(std::string_view text, std::string_view mode, int bg, int fg, bool
   DoorTick();
 }
 
-void WriteLine(int bg, int fg, bool blink, std::string_view text) {
+void WriteLine(Bg bg, Fg fg, bool blink, std::string_view text) {
   WriteOut(text, "CrLf", bg, fg, blink);
   if (Session().StatusLineOn) ProtectStatusLine();
 }
 
-void WriteText(int bg, int fg, bool blink, std::string_view text) { WriteOut(text, "NoCrLf", bg, fg, blink); }
+void WriteText(Bg bg, Fg fg, bool blink, std::string_view text) { WriteOut(text, "NoCrLf", bg, fg, blink); }
 
 // The colour is set for the local text and the remembered colour put back, on both sides: the
 // caller receives the two colour sequences but never the text.
-void LocalWrite(int bg, int fg, bool blink, std::string_view text) {
+void LocalWrite(Bg bg, Fg fg, bool blink, std::string_view text) {
   const DoorSession& s = Session();
   const std::string set = ColorSequenceIfAnsi(bg, fg, blink);
   const std::string back = ColorSequenceIfAnsi(s.CurBg, s.CurFg, s.CurBlink);
@@ -104,7 +105,7 @@ void LocalWrite(int bg, int fg, bool blink, std::string_view text) {
   Local(set + std::string(text) + back);
 }
 
-void LocalWriteLine(int bg, int fg, bool blink, std::string_view text) {
+void LocalWriteLine(Bg bg, Fg fg, bool blink, std::string_view text) {
   LocalWrite(bg, fg, blink, std::string(text) + std::string(kCrLf));
   if (Session().StatusLineOn) ProtectStatusLine();
 }
@@ -133,7 +134,7 @@ void ClearScreen() {
   if (!s.StatusLineOn) {
     if (ansi) {
       // The local copy of the sequence lets the console driver clear the local screen.
-      WriteText(0, 15, false, kAnsiClear);
+      WriteText(Bg::kBlack, Fg::kWhite, false, kAnsiClear);
     } else {
       ClearLocalRows(1, platform::TextScreen::kRows);
       LocalScreen().SetCursor(1, 1);

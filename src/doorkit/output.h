@@ -1,25 +1,30 @@
 #pragma once
 // The writers: every text goes to the caller through the serial layer and, as a copy, to the
 // local console, with PC colours sent as ANSI sequences to callers who have ANSI graphics.
-// Colours are background 0..7, foreground 0..15, blink, in that order.
+// Colours are background, foreground, blink, in that order.
 #include <string>
 #include <string_view>
 
+#include "platform/pc_color.h"
+
 namespace doorkit {
 
+using platform::Bg;
+using platform::Fg;
+
 // The ANSI sequence of a PC colour: ESC [0;1;33;40m for bright yellow on black.
-std::string ColorSequence(int bg, int fg, bool blink);
+std::string ColorSequence(Bg bg, Fg fg, bool blink);
 
 // Sends the colour and makes it the remembered one (CurBg, CurFg, CurBlink): a writer that asks for
 // another colour then sends its own sequence, and one that asks for this colour sends none.
-void SetColor(int bg, int fg, bool blink);
+void SetColor(Bg bg, Fg fg, bool blink);
 // The writers send a colour sequence only when their colour differs from the remembered one.
-void WriteOut(std::string_view text, std::string_view mode, int bg, int fg, bool blink);
-void WriteLine(int bg, int fg, bool blink, std::string_view text);
-void WriteText(int bg, int fg, bool blink, std::string_view text);
+void WriteOut(std::string_view text, std::string_view mode, Bg bg, Fg fg, bool blink);
+void WriteLine(Bg bg, Fg fg, bool blink, std::string_view text);
+void WriteText(Bg bg, Fg fg, bool blink, std::string_view text);
 // Local-only text in its own colour; the remembered colour is put back after it and not changed.
-void LocalWriteLine(int bg, int fg, bool blink, std::string_view text);
-void LocalWrite(int bg, int fg, bool blink, std::string_view text);
+void LocalWriteLine(Bg bg, Fg fg, bool blink, std::string_view text);
+void LocalWrite(Bg bg, Fg fg, bool blink, std::string_view text);
 void NewLine();
 void BackErase(char ch);
 void ClearScreen();

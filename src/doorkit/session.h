@@ -8,6 +8,7 @@
 #include <string>
 
 #include "exitconv/exit_info_rec.h"
+#include "platform/pc_color.h"
 
 namespace doorkit {
 
@@ -91,8 +92,8 @@ struct DoorSession {
   std::array<std::uint16_t, kPortStatusEntries> PortStatus{};
 
   // Output.
-  std::uint8_t CurBg = 0;
-  std::uint8_t CurFg = 15;
+  platform::Bg CurBg = platform::Bg::kBlack;
+  platform::Fg CurFg = platform::Fg::kWhite;
   bool CurBlink = false;
   bool Snoop = true;
   std::uint8_t AnsiGraphics = 0;

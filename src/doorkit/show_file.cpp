@@ -265,14 +265,16 @@ class FileShow {
     const int bg = HexDigit(bgDigit);
     const int fg = HexDigit(fgDigit);
     if (bg < 0 || fg < 0) return;
-    SetColor(bg & 7, fg, bg >= 8);
+    SetColor(platform::BgFromNumber(bg), platform::FgFromNumber(fg), bg >= 8);
   }
 
   MacroSource Source() const { return MacroSource{exitInfo_, Session()}; }
 
   void RestoreTextColor() const {
-    if (textColor_ != 0) SetColor(0, textColor_, false);
+    if (textColor_ != 0) SetColor(Bg::kBlack, platform::FgFromNumber(textColor_), false);
   }
+
+  Fg PromptColor() const { return platform::FgFromNumber(promptColor_); }
 
   bool PauseCheck() {
     if (promptColor_ == 0 || !paging_ || lineCount_ + 1 <= Session().PageLength) return true;
@@ -281,8 +283,8 @@ class FileShow {
     switch (pauseMode_) {
       case PauseMode::kPauseLine:
         if (Session().StatusLineOn) ProtectStatusLine();
-        SetColor(0, promptColor_, false);
-        PausePrompt("---PAUSED---", promptColor_);
+        SetColor(Bg::kBlack, PromptColor(), false);
+        PausePrompt("---PAUSED---", PromptColor());
         RestoreTextColor();
         return true;
       case PauseMode::kMorePrompt:
@@ -295,8 +297,8 @@ class FileShow {
 
   bool MorePrompt() const {
     static constexpr std::string_view kPrompt = "More? (Y,n) ";
-    SetColor(0, promptColor_, false);
-    WriteText(0, promptColor_, false, kPrompt);
+    SetColor(Bg::kBlack, PromptColor(), false);
+    WriteText(Bg::kBlack, PromptColor(), false, kPrompt);
     char answer = 0;
     while (answer != 'Y' && answer != 'N') {
       const char key = UpCase(static_cast<char>(GetKey()));
@@ -342,11 +344,11 @@ void ShowFile(int textColor, int pauseMode, int promptColor, std::string_view na
 
   std::optional<platform::DosFile> file = platform::DosFile::TryOpen(path, platform::OpenMode::kRead);
   if (!file) {
-    WriteText(0, 1, false, "ShowFile Error: missing file: ");
-    WriteLine(0, 5, false, path);
+    WriteText(Bg::kBlack, Fg::kBlue, false, "ShowFile Error: missing file: ");
+    WriteLine(Bg::kBlack, Fg::kMagenta, false, path);
     return;
   }
-  if (show.TextColor() != 0) SetColor(0, show.TextColor(), false);
+  if (show.TextColor() != 0) SetColor(Bg::kBlack, platform::FgFromNumber(show.TextColor()), false);
 
   platform::TextLineReader reader(*file);
   std::string_view line;

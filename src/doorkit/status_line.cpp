@@ -17,8 +17,8 @@ namespace {
 constexpr int kTopRow = 24;
 constexpr int kBottomRow = 25;
 constexpr int kTextColumn = 2;
-constexpr std::uint8_t kBarAttribute = 0x70;    // black on light grey
-constexpr std::uint8_t kClearedAttribute = 0x07;  // light grey on black
+constexpr std::uint8_t kBarAttribute = platform::Attribute(Bg::kLightGrey, Fg::kBlack);
+constexpr std::uint8_t kClearedAttribute = platform::Attribute(Bg::kBlack, Fg::kLightGrey);
 constexpr int kLiveLayout = 3;  // rebuilt at every paint
 constexpr int kNoBarMode = 10;
 

@@ -7,11 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pc_color.h"
+
 namespace platform {
 
 struct Cell {
   std::uint8_t ch = ' ';
-  std::uint8_t attr = 0x07;
+  std::uint8_t attr = Attribute(Bg::kBlack, Fg::kLightGrey);
   bool operator==(const Cell&) const = default;
 };
 

@@ -5,6 +5,7 @@
 
 #include "platform/ansi_interpreter.h"
 #include "platform/cp437.h"
+#include "platform/pc_color.h"
 
 namespace setup {
 namespace {
@@ -40,7 +41,7 @@ std::string ColourOf(std::uint8_t attr) {
 // (the terminal's own colours count as black).
 bool ShowsAs(const platform::Cell& cell, std::optional<std::uint8_t> current) {
   constexpr std::uint8_t kBackgroundAndBlink = 0xF0;
-  const std::uint8_t shown = current.value_or(0x07);
+  const std::uint8_t shown = current.value_or(platform::Attribute(platform::Bg::kBlack, platform::Fg::kLightGrey));
   return cell.ch == ' ' && (cell.attr & kBackgroundAndBlink) == (shown & kBackgroundAndBlink);
 }
 

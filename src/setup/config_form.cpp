@@ -4,16 +4,17 @@
 #include <string>
 #include <variant>
 
-#include "tui/colors.h"
+#include "platform/pc_color.h"
 #include "tui/draw.h"
 
 namespace setup {
 namespace {
 
-using namespace tui::color;
-using tui::Attr;
 using config::CallbackConfig;
 using config::FormEntries;
+using platform::Attribute;
+using platform::Bg;
+using platform::Fg;
 
 constexpr int kFieldCount = 33;
 
@@ -148,16 +149,17 @@ struct Overloaded : Ts... {
 };
 
 void DrawFrame(platform::TextScreen& screen) {
-  tui::WriteCentred(screen, 25, Attr(kBlack, kBlack), std::string(47, ' '));
-  tui::WriteCentred(screen, 25, Attr(kLightCyan, kBlack), "Velmora - Call Back Verifer Config Editor");
-  tui::Box(screen, 1, 4, 80, 24, Attr(kLightCyan, kBlack), tui::FrameStyle::kDouble, true);
-  tui::HorizontalLine(screen, 2, 79, 9, Attr(kLightCyan, kBlack), tui::FrameStyle::kDouble);
-  tui::HorizontalLine(screen, 2, 79, 16, Attr(kLightCyan, kBlack), tui::FrameStyle::kDouble);
-  tui::WriteCentred(screen, 4, Attr(kWhite, kBlack), "[ System Information ]");
-  tui::WriteCentred(screen, 9, Attr(kWhite, kBlack), "[ Modem Information ]");
-  tui::WriteCentred(screen, 16, Attr(kWhite, kBlack), "[ User Information ]");
-  tui::WriteCentred(screen, 24, Attr(kWhite, kBlack), "[ Press < F10 > when Finished ]");
-  for (const Label& label : kLabels) tui::WriteAt(screen, label.col, label.row, Attr(kLightMagenta, kBlack), label.text);
+  tui::WriteCentred(screen, 25, Attribute(Bg::kBlack, Fg::kBlack), std::string(47, ' '));
+  tui::WriteCentred(screen, 25, Attribute(Bg::kBlack, Fg::kLightCyan), "Velmora - Call Back Verifer Config Editor");
+  tui::Box(screen, 1, 4, 80, 24, Attribute(Bg::kBlack, Fg::kLightCyan), tui::FrameStyle::kDouble, true);
+  tui::HorizontalLine(screen, 2, 79, 9, Attribute(Bg::kBlack, Fg::kLightCyan), tui::FrameStyle::kDouble);
+  tui::HorizontalLine(screen, 2, 79, 16, Attribute(Bg::kBlack, Fg::kLightCyan), tui::FrameStyle::kDouble);
+  tui::WriteCentred(screen, 4, Attribute(Bg::kBlack, Fg::kWhite), "[ System Information ]");
+  tui::WriteCentred(screen, 9, Attribute(Bg::kBlack, Fg::kWhite), "[ Modem Information ]");
+  tui::WriteCentred(screen, 16, Attribute(Bg::kBlack, Fg::kWhite), "[ User Information ]");
+  tui::WriteCentred(screen, 24, Attribute(Bg::kBlack, Fg::kWhite), "[ Press < F10 > when Finished ]");
+  for (const Label& label : kLabels)
+    tui::WriteAt(screen, label.col, label.row, Attribute(Bg::kBlack, Fg::kLightMagenta), label.text);
 }
 
 }  // namespace
@@ -165,12 +167,12 @@ void DrawFrame(platform::TextScreen& screen) {
 void ConfigForm::DefineFields(tui::Console& console) {
   tui::FormSettings settings;
   settings.capacity = kFieldCount;
-  settings.fieldAttr = Attr(kLightGrey, kBlack);
-  settings.editAttr = Attr(kWhite, kBlack);
-  settings.helpAttr = Attr(kLightCyan, kBlack);
+  settings.fieldAttr = Attribute(Bg::kBlack, Fg::kLightGrey);
+  settings.editAttr = Attribute(Bg::kBlack, Fg::kWhite);
+  settings.helpAttr = Attribute(Bg::kBlack, Fg::kLightCyan);
   settings.insertMode = false;
   settings.onInsertMode = [&screen = console.Screen()](bool insert) {
-    tui::WriteAt(screen, 71, 24, Attr(kWhite, kBlack), insert ? "[ INS ]" : "[ OVR ]");
+    tui::WriteAt(screen, 71, 24, Attribute(Bg::kBlack, Fg::kWhite), insert ? "[ INS ]" : "[ OVR ]");
   };
   form_.emplace(std::move(settings));
   for (int number = 1; number <= kFieldCount; ++number) {

@@ -2,9 +2,9 @@
 
 #include "config/config_file.h"
 #include "platform/files.h"
+#include "platform/pc_color.h"
 #include "setup/crc16.h"
 #include "setup/screens.h"
-#include "tui/colors.h"
 #include "tui/pull_down_menu.h"
 
 namespace setup {
@@ -14,14 +14,16 @@ enum Pick { kGeneral = 1, kConfigure = 2, kExit = 3 };
 constexpr int kQuitAndSave = 1;  // entry 2, Abort Save, leaves without saving
 
 const tui::PullDownMenu& MainMenu() {
-  using namespace tui::color;
+  using platform::Attribute;
+  using platform::Bg;
+  using platform::Fg;
   static const tui::PullDownMenu menu(
       {
           {" General ", {" Credits   "}},
           {" Configure ", {" Configure ZUZ "}},
           {" Exit ", {" Quit & Save ", " Abort Save  "}},
       },
-      25, {tui::Attr(kWhite, kBlue), tui::Attr(kBlue, kLightGrey)});
+      25, {Attribute(Bg::kBlue, Fg::kWhite), Attribute(Bg::kLightGrey, Fg::kBlue)});
   return menu;
 }
 

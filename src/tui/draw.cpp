@@ -1,6 +1,6 @@
 #include "tui/draw.h"
 
-#include "tui/colors.h"
+#include "platform/pc_color.h"
 
 namespace tui {
 namespace {
@@ -21,7 +21,7 @@ FrameGlyphs GlyphsOf(FrameStyle style) {
 
 // The shadow keeps the characters under it and shows them dark grey on black.
 void DarkenCell(platform::TextScreen& screen, int col, int row) {
-  screen.Put(row, col, screen.At(row, col).ch, Attr(color::kDarkGrey, color::kBlack));
+  screen.Put(row, col, screen.At(row, col).ch, platform::Attribute(platform::Bg::kBlack, platform::Fg::kDarkGrey));
 }
 
 }  // namespace

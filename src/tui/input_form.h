@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/pc_color.h"
 #include "tui/console.h"
 
 namespace tui {
@@ -34,9 +35,10 @@ struct FormField {
 
 struct FormSettings {
   int capacity = 0;
-  std::uint8_t fieldAttr = 0x07;  // fields not being edited
-  std::uint8_t editAttr = 0x0F;   // the field being edited
-  std::uint8_t helpAttr = 0x0B;   // help lines and error messages
+  // Fields not being edited, the field being edited, help lines and error messages.
+  std::uint8_t fieldAttr = platform::Attribute(platform::Bg::kBlack, platform::Fg::kLightGrey);
+  std::uint8_t editAttr = platform::Attribute(platform::Bg::kBlack, platform::Fg::kWhite);
+  std::uint8_t helpAttr = platform::Attribute(platform::Bg::kBlack, platform::Fg::kLightCyan);
   int helpRow = 25;
   int messageRow = 24;
   bool insertMode = false;

@@ -11,6 +11,8 @@ namespace door {
 namespace {
 
 using exitconv::ExitInfoRec;
+using platform::Bg;
+using platform::Fg;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -156,7 +158,7 @@ TEST_F(EntryChecksTest, AValidatedCallerIsToldAndReturned) {
                                std::string(33, ' ') + "VELMORA BBS\r\n\r\n", "Press any key to continue"}))
       << Seen();
   EXPECT_FALSE(session.StatusLineOn);
-  EXPECT_THAT(console.text, ::testing::EndsWith(doorkit::ColorSequence(0, 7, false) + "  "));
+  EXPECT_THAT(console.text, ::testing::EndsWith(doorkit::ColorSequence(Bg::kBlack, Fg::kLightGrey, false) + "  "));
 }
 
 }  // namespace

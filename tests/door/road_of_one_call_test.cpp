@@ -12,6 +12,8 @@
 namespace door {
 namespace {
 
+using platform::Bg;
+using platform::Fg;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -59,9 +61,10 @@ TEST_F(RoadOfOneCallTest, ANewCallerConfirmsTheLocalVoiceNumber) {
       << Seen();
   // The menu's colours: key yellow, label cyan, arrow magenta, number bright cyan.
   using doorkit::ColorSequence;
-  EXPECT_THAT(port.Sent(), HasSubstr(ColorSequence(0, 14, false) + "1 " + ColorSequence(0, 3, false) + "Voice Line " +
-                                     ColorSequence(0, 13, false) + "=> " + ColorSequence(0, 11, false) +
-                                     "313-555-1234\r\n"));
+  EXPECT_THAT(port.Sent(), HasSubstr(ColorSequence(Bg::kBlack, Fg::kYellow, false) + "1 " +
+                                     ColorSequence(Bg::kBlack, Fg::kCyan, false) + "Voice Line " +
+                                     ColorSequence(Bg::kBlack, Fg::kLightMagenta, false) + "=> " +
+                                     ColorSequence(Bg::kBlack, Fg::kLightCyan, false) + "313-555-1234\r\n"));
 }
 
 }  // namespace

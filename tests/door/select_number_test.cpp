@@ -13,6 +13,8 @@
 namespace door {
 namespace {
 
+using platform::Bg;
+using platform::Fg;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -162,7 +164,7 @@ TEST_F(SelectNumberTest, ATypedNumberIsConfirmedBeforeItIsTaken) {
                                "\f", "(313)555-0002", "You entered 313-555-0002."}))
       << Seen();
   // The entry field is white on blue.
-  EXPECT_THAT(port.Sent(), HasSubstr(doorkit::ColorSequence(1, 15, false) + "("));
+  EXPECT_THAT(port.Sent(), HasSubstr(doorkit::ColorSequence(Bg::kBlue, Fg::kWhite, false) + "("));
 }
 
 TEST_F(SelectNumberTest, AEuropeanNumberIsTypedWithItsPlus) {

@@ -79,7 +79,7 @@ class ChatTest : public testsupport::TerminalTest {
   // Runs the chat and returns what the caller received between the greeting and the farewell.
   std::string Chat() {
     Sysop("\x1b");
-    session.CurBg = 0, session.CurFg = 15, session.CurBlink = false;
+    session.CurBg = Bg::kBlack, session.CurFg = Fg::kWhite, session.CurBlink = false;
     port.ClearSent();
     SysopChat();
     std::string sent = port.Sent();

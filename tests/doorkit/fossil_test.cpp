@@ -96,12 +96,12 @@ TEST_F(FossilTest, PurgeClearsInputThenOutput) {
 
 TEST_F(FossilTest, HangUpSetsLocalModeBeforeDtrDropsAndEndsWithTen) {
   GoRemote();
-  WriteText(0, 7, false, "before");
+  WriteText(Bg::kBlack, Fg::kLightGrey, false, "before");
   const std::int64_t start = clock.SteadyMs();
   EXPECT_EQ(ExitCodeOf([] { HangUp(); }), 10);
   EXPECT_TRUE(session.LocalMode);
   EXPECT_EQ(clock.SteadyMs() - start, 700);
-  WriteText(0, 7, false, "after");
+  WriteText(Bg::kBlack, Fg::kLightGrey, false, "after");
   const std::vector<std::string> expected = {"cts/rts", "sent:\x1b[0;0;37;40mbefore", "dtr off", "dtr on"};
   EXPECT_EQ(port.Events(), expected);
   EXPECT_EQ(port.Sent(), "\x1b[0;0;37;40mbefore");

@@ -116,7 +116,7 @@ TEST_F(InputTest, LostCarrierWhileWaitingEndsWithOneInLocalMode) {
   port.DropCarrierAt(clock.SteadyMs() + 90'000);
   EXPECT_EQ(ExitCodeOf([] { WaitKey(); }), 1);
   EXPECT_TRUE(session.LocalMode);
-  WriteText(0, 7, false, "gone");
+  WriteText(Bg::kBlack, Fg::kLightGrey, false, "gone");
   EXPECT_EQ(port.Sent().find("gone"), std::string::npos);
 }
 
@@ -241,7 +241,7 @@ TEST_F(InputTest, ReadLineModesMasksAndLimits) {
   for (const Case& c : cases) {
     ResetSession();
     session.TimeLeft = 60;
-    session.CurFg = 7;
+    session.CurFg = Fg::kLightGrey;
     GoRemote();
     port.ClearSent();
     port.Type(c.typed);
@@ -262,7 +262,7 @@ TEST_F(InputTest, AskYesNoTakesOnlyYOrNAndErasesPromptAndAnswer) {
   GoRemote();
   port.ClearSent();
   port.Type("\rqy");
-  EXPECT_EQ(AskYesNo("Sure? ", 14), 'Y');
+  EXPECT_EQ(AskYesNo("Sure? ", Fg::kYellow), 'Y');
   std::string erase;
   for (int i = 0; i < 7; ++i) erase += "\b \b";
   EXPECT_EQ(port.Sent(), "\x1b[0;1;33;40mSure? Y" + erase);
@@ -272,7 +272,7 @@ TEST_F(InputTest, PausePromptWaitsForAnyKeyAndErasesThePrompt) {
   GoRemote();
   port.ClearSent();
   port.Type("z");
-  PausePrompt("Hit", 7);
+  PausePrompt("Hit", Fg::kLightGrey);
   EXPECT_EQ(port.Sent(), "\x1b[0;0;37;40mHit\b \b\b \b\b \b");
 }
 
@@ -317,7 +317,7 @@ TEST_F(InputTest, WatchesAreOffWhileTheExitHandlerRuns) {
   port.SetCarrier(false);
   session.OnExit = [&] {
     clock.Advance(61 * 1000);
-    WriteLine(0, 15, false, "closing banner");
+    WriteLine(Bg::kBlack, Fg::kWhite, false, "closing banner");
   };
   EXPECT_EQ(ExitCodeOf([] { KitExitHandler(); }), -1);
   EXPECT_EQ(session.TimeLeft, 0);

@@ -58,7 +58,7 @@ int ExitStatus(pid_t pid) {
 TEST(KitOnPseudoTerminalTest, TextArrivesAndClosingTheOtherSideIsCarrierLoss) {
   testsupport::PseudoTerminal modem;
   const pid_t kit = RunKit(modem.Name(), [] {
-    WriteLine(0, 14, false, "Hello caller");
+    WriteLine(Bg::kBlack, Fg::kYellow, false, "Hello caller");
     GetKey();
   });
   EXPECT_NE(modem.ReceiveUntil("Hello caller\r\n").find("\x1b[0;1;33;40mHello caller\r\n"), std::string::npos);
@@ -74,9 +74,9 @@ TEST(KitOnPseudoTerminalTest, PurgeDropsWhatCameBeforeAndKeysComeAfter) {
   const pid_t kit = RunKit(modem.Name(), [] {
     while (!ComCharReady()) WaitForInput(true);
     PurgeComBuffers();
-    WriteText(0, 7, false, "ready");
+    WriteText(Bg::kBlack, Fg::kLightGrey, false, "ready");
     const char key = static_cast<char>(GetKey());
-    WriteText(0, 7, false, std::string("got ") + key);
+    WriteText(Bg::kBlack, Fg::kLightGrey, false, std::string("got ") + key);
     platform::Halt(0);
   });
   modem.ReceiveUntil("ready");
@@ -88,7 +88,7 @@ TEST(KitOnPseudoTerminalTest, PurgeDropsWhatCameBeforeAndKeysComeAfter) {
 TEST(KitOnPseudoTerminalTest, HangUpReachesTheOtherSideAsAHayesHangUp) {
   testsupport::PseudoTerminal modem;
   const pid_t kit = RunKit(modem.Name(), [] {
-    WriteText(0, 7, false, "bye");
+    WriteText(Bg::kBlack, Fg::kLightGrey, false, "bye");
     HangUp();
   });
   const std::string seen = modem.ReceiveUntil("ATH0\r");

@@ -37,8 +37,8 @@ TEST(LocalScreenOnTerminal, DISABLED_Draw) {
   // The writers' ticks paint the bar from its layout, at column 2.
   s.StatusTop[0] = "STATUS TOP";
   s.StatusBottom[0] = "STATUS BOTTOM";
-  for (int i = 1; i <= 30; ++i) WriteLine(0, 7, false, "line " + std::to_string(i));
-  WriteLine(1, 14, false, "Hello \xC9\xCD\xBB");
+  for (int i = 1; i <= 30; ++i) WriteLine(Bg::kBlack, Fg::kLightGrey, false, "line " + std::to_string(i));
+  WriteLine(Bg::kBlue, Fg::kYellow, false, "Hello \xC9\xCD\xBB");
   KitConsole().Present();
   std::ofstream(done) << "drawn";
   std::this_thread::sleep_for(std::chrono::seconds(30));

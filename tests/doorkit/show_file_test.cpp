@@ -299,19 +299,20 @@ TEST_F(ShowFileTest, DamagedLengthByteStaysInsideItsField) {
 TEST_F(ShowFileTest, ColourCodeSetsTheRememberedColour) {
   struct Case {
     std::string code;
-    int bg, fg;
+    Bg bg;
+    Fg fg;
     bool blink;
     std::string sequence;
     std::uint8_t attr;  // of the text after it on the local screen
   };
   const Case cases[] = {
-      {"1E", 1, 14, false, "\x1b[0;1;33;44m", 0x1E},
-      {"9F", 1, 15, true, "\x1b[1;5;37;44m", 0x9F},
-      {"07", 0, 7, false, "\x1b[0;0;37;40m", 0x07},
-      {"F0", 7, 0, true, "\x1b[0;5;30;47m", 0xF0},
+      {"1E", Bg::kBlue, Fg::kYellow, false, "\x1b[0;1;33;44m", 0x1E},
+      {"9F", Bg::kBlue, Fg::kWhite, true, "\x1b[1;5;37;44m", 0x9F},
+      {"07", Bg::kBlack, Fg::kLightGrey, false, "\x1b[0;0;37;40m", 0x07},
+      {"F0", Bg::kLightGrey, Fg::kBlack, true, "\x1b[0;5;30;47m", 0xF0},
   };
   for (const Case& c : cases) {
-    session.CurBg = 0, session.CurFg = 15, session.CurBlink = false;
+    session.CurBg = Bg::kBlack, session.CurFg = Fg::kWhite, session.CurBlink = false;
     EXPECT_EQ(Show("a\x0b[" + c.code + "b\r\n"), "a" + c.sequence + "b\r\n") << c.code;
     EXPECT_EQ(session.CurBg, c.bg) << c.code;
     EXPECT_EQ(session.CurFg, c.fg) << c.code;
@@ -325,7 +326,7 @@ TEST_F(ShowFileTest, ColourCodeSetsTheRememberedColour) {
 TEST_F(ShowFileTest, ColourCodeSendsNothingToACallerWithoutAnsi) {
   session.AnsiGraphics = 0;
   EXPECT_EQ(Show("a\x0b[1Eb\r\n"), "ab\r\n");
-  EXPECT_EQ(session.CurFg, 14);
+  EXPECT_EQ(session.CurFg, Fg::kYellow);
 }
 
 TEST_F(ShowFileTest, PromptTextCodes) {
@@ -351,11 +352,11 @@ TEST_F(ShowFileTest, CodesCutByTheEndOfTheLineAreDropped) {
       {"\x0b[G1x", "x"},     {"\x0b[1gx", "x"},     {"\x0b[e1x", "x"},
   };
   for (const Case& c : cases) {
-    session.CurBg = 0, session.CurFg = 15, session.CurBlink = false;
+    session.CurBg = Bg::kBlack, session.CurFg = Fg::kWhite, session.CurBlink = false;
     EXPECT_EQ(Show(c.line + "\r\nnext\r\n"), c.shown + "\r\nnext\r\n") << c.line;
     EXPECT_EQ(console.text, c.shown + "\r\nnext\r\n") << c.line;
-    EXPECT_EQ(session.CurFg, 15) << c.line;
-    EXPECT_EQ(session.CurBg, 0) << c.line;
+    EXPECT_EQ(session.CurFg, Fg::kWhite) << c.line;
+    EXPECT_EQ(session.CurBg, Bg::kBlack) << c.line;
   }
 }
 

@@ -6,15 +6,18 @@
 #include <optional>
 
 #include "config/callback_config.h"
+#include "platform/pc_color.h"
 #include "platform/run_error.h"
 #include "support/temp_dir.h"
-#include "tui/colors.h"
 #include "tui/console_fixture.h"
 
 namespace setup {
 namespace {
 
 using config::CallbackConfig;
+using platform::Attribute;
+using platform::Bg;
+using platform::Fg;
 using platform::scan::kDown;
 using platform::scan::kF10;
 using platform::scan::kIns;
@@ -81,7 +84,7 @@ TEST_F(EditorTest, LeavingTheFormUntouchedStillChangesAFreshFileSoEscAsks) {
       .Then([&] {
         EXPECT_EQ(Text(29, 16, 22), "Changes Have Been Made");
         EXPECT_EQ(Text(32, 17, 17), "Save Them? (Y,n) ");
-        EXPECT_EQ(AttrAt(32, 17), tui::Attr(15, 0));
+        EXPECT_EQ(AttrAt(32, 17), Attribute(Bg::kBlack, Fg::kWhite));
         EXPECT_EQ(screen_.At(14, 15).ch, 0xC9);
       })
       .Type("n");
@@ -210,7 +213,7 @@ TEST_F(EditorTest, InsertModeMovesOnWhenAFieldIsFull) {
       .Extended(kIns)
       .Then([&] {
         EXPECT_EQ(Text(71, 24, 7), "[ INS ]");
-        EXPECT_EQ(AttrAt(71, 24), tui::Attr(15, 0));
+        EXPECT_EQ(AttrAt(71, 24), Attribute(Bg::kBlack, Fg::kWhite));
       })
       .Type("217Y")
       .Extended(kF10)
@@ -276,8 +279,8 @@ TEST_F(EditorTest, SavingNoticeFollowsTheWriteAndDrawsItsBar) {
   ASSERT_TRUE(barDone);
   EXPECT_EQ(barDone->RowText(18).substr(27, 25), "[ TELVER & TELSETUP1.00 ]");
   EXPECT_EQ(barDone->RowText(19).substr(15, 49), std::string(49, '\xDB'));
-  EXPECT_EQ(barDone->At(19, 16).attr, tui::Attr(13, 7));
-  EXPECT_EQ(barDone->At(18, 15), (platform::Cell{0xC9, tui::Attr(0, 7)}));
+  EXPECT_EQ(barDone->At(19, 16).attr, Attribute(Bg::kLightGrey, Fg::kLightMagenta));
+  EXPECT_EQ(barDone->At(18, 15), (platform::Cell{0xC9, Attribute(Bg::kLightGrey, Fg::kBlack)}));
 }
 
 TEST_F(EditorTest, MainScreenShowsDateClockAndTitle) {
@@ -285,13 +288,13 @@ TEST_F(EditorTest, MainScreenShowsDateClockAndTitle) {
   keys_.Then([&] {
          EXPECT_EQ(Text(1, 2, 23), " Tuesday March 9, 1993 ");
          EXPECT_EQ(Text(66, 2, 15), " 09:05:07 p.m. ");
-         EXPECT_EQ(AttrAt(66, 2), tui::Attr(3, 0));
+         EXPECT_EQ(AttrAt(66, 2), Attribute(Bg::kBlack, Fg::kCyan));
          EXPECT_EQ(Text(33, 13, 15), " TELSETUP 1.00 ");
-         EXPECT_EQ(AttrAt(33, 13), tui::Attr(0, 7));
-         EXPECT_EQ(screen_.At(4, 1), (platform::Cell{177, tui::Attr(7, 0)}));
-         EXPECT_EQ(screen_.At(23, 80), (platform::Cell{177, tui::Attr(7, 0)}));
-         EXPECT_EQ(screen_.At(3, 1), (platform::Cell{0xCD, tui::Attr(1, 0)}));
-         EXPECT_EQ(screen_.At(24, 80), (platform::Cell{0xC4, tui::Attr(1, 0)}));
+         EXPECT_EQ(AttrAt(33, 13), Attribute(Bg::kLightGrey, Fg::kBlack));
+         EXPECT_EQ(screen_.At(4, 1), (platform::Cell{177, Attribute(Bg::kBlack, Fg::kLightGrey)}));
+         EXPECT_EQ(screen_.At(23, 80), (platform::Cell{177, Attribute(Bg::kBlack, Fg::kLightGrey)}));
+         EXPECT_EQ(screen_.At(3, 1), (platform::Cell{0xCD, Attribute(Bg::kBlack, Fg::kBlue)}));
+         EXPECT_EQ(screen_.At(24, 80), (platform::Cell{0xC4, Attribute(Bg::kBlack, Fg::kBlue)}));
          EXPECT_EQ(Text(26, 2, 9), " General ") << "the menu bar";
        })
       .Pause()
@@ -310,8 +313,8 @@ TEST_F(EditorTest, FormShowsItsFrameHeadingsLabelsAndHelp) {
   WriteConfig(c);
   keys_.Type("cc")
       .Then([&] {
-        EXPECT_EQ(screen_.At(4, 1), (platform::Cell{0xC9, tui::Attr(11, 0)}));
-        EXPECT_EQ(screen_.At(24, 80), (platform::Cell{0xBC, tui::Attr(11, 0)}));
+        EXPECT_EQ(screen_.At(4, 1), (platform::Cell{0xC9, Attribute(Bg::kBlack, Fg::kLightCyan)}));
+        EXPECT_EQ(screen_.At(24, 80), (platform::Cell{0xBC, Attribute(Bg::kBlack, Fg::kLightCyan)}));
         EXPECT_EQ(screen_.At(9, 2).ch, 0xCD);
         EXPECT_EQ(screen_.At(16, 79).ch, 0xCD);
         EXPECT_EQ(Text(29, 4, 22), "[ System Information ]");
@@ -319,20 +322,20 @@ TEST_F(EditorTest, FormShowsItsFrameHeadingsLabelsAndHelp) {
         EXPECT_EQ(Text(30, 16, 20), "[ User Information ]");
         EXPECT_EQ(Text(25, 24, 31), "[ Press < F10 > when Finished ]");
         EXPECT_EQ(Text(3, 5, 24), "Full Path to Users.BBS :");
-        EXPECT_EQ(AttrAt(3, 5), tui::Attr(13, 0));
+        EXPECT_EQ(AttrAt(3, 5), Attribute(Bg::kBlack, Fg::kLightMagenta));
         EXPECT_EQ(Text(40, 22, 28), "Long Distance User SubDays :");
         EXPECT_EQ(Text(3, 23, 28), "Validated New ZUZ Flags    :");
         EXPECT_EQ(Text(28, 5, 7), "C:\\RA\\ ");
-        EXPECT_EQ(AttrAt(28, 5), tui::Attr(15, 0)) << "field 1 is being edited";
+        EXPECT_EQ(AttrAt(28, 5), Attribute(Bg::kBlack, Fg::kWhite)) << "field 1 is being edited";
         EXPECT_EQ(Text(69, 17, 3), "YES");
         EXPECT_EQ(Text(65, 14, 3), "NO ");
         EXPECT_EQ(Text(69, 18, 5), "20   ");
-        EXPECT_EQ(AttrAt(69, 18), tui::Attr(7, 0));
+        EXPECT_EQ(AttrAt(69, 18), Attribute(Bg::kBlack, Fg::kLightGrey));
         EXPECT_EQ(Text(32, 23, 8), "XXXXXXXX");
         EXPECT_EQ(Text(42, 23, 8), "--------");
         EXPECT_EQ(Text(52, 23, 8), "????????");
         EXPECT_EQ(Text(15, 25, 51), " Please Enter the Full Path to your Users.bbs file ");
-        EXPECT_EQ(AttrAt(15, 25), tui::Attr(11, 0));
+        EXPECT_EQ(AttrAt(15, 25), Attribute(Bg::kBlack, Fg::kLightCyan));
       })
       .Extended(kDown, 6)
       .Then([&] { EXPECT_EQ(Text(9, 25, 63), " Please Enter Your Modem Initialization STRING followed by a | "); })
@@ -351,18 +354,18 @@ TEST_F(EditorTest, CreditsShowTheProgrammersUntilEnterOrEsc) {
     keys.Type("gc")
         .Then([&] {
           EXPECT_EQ(Text(23, 25, 34), "Displaying Programmers Information");
-          EXPECT_EQ(screen_.At(6, 15), (platform::Cell{0xD5, tui::Attr(0, 3)}));
-          EXPECT_EQ(AttrAt(66, 7), tui::Attr(8, 0)) << "shadow";
+          EXPECT_EQ(screen_.At(6, 15), (platform::Cell{0xD5, Attribute(Bg::kCyan, Fg::kBlack)}));
+          EXPECT_EQ(AttrAt(66, 7), Attribute(Bg::kBlack, Fg::kDarkGrey)) << "shadow";
           EXPECT_EQ(Text(28, 8, 25), "Participating Programmers");
           EXPECT_EQ(Text(28, 9, 25), std::string(25, '\xC4'));
           for (int row = 11; row <= 14; ++row) {
             EXPECT_NE(screen_.RowText(row).substr(16, 48), std::string(48, ' ')) << "a name on row " << row;
           }
-          EXPECT_EQ(AttrAt(40, 11), tui::Attr(1, 3));
+          EXPECT_EQ(AttrAt(40, 11), Attribute(Bg::kCyan, Fg::kBlue));
           EXPECT_EQ(Text(29, 16, 22), "TELVER & TELSETUP 1.00");
-          EXPECT_EQ(AttrAt(29, 16), tui::Attr(5, 3));
+          EXPECT_EQ(AttrAt(29, 16), Attribute(Bg::kCyan, Fg::kMagenta));
           EXPECT_EQ(Text(54, 23, 27), "{ Press Enter to Continue }");
-          EXPECT_EQ(AttrAt(54, 23), tui::Attr(0, 15));
+          EXPECT_EQ(AttrAt(54, 23), Attribute(Bg::kLightGrey, Fg::kBlack));
           EXPECT_EQ(screen_.CursorRow(), 23);
           EXPECT_EQ(screen_.CursorCol(), 79);
         })
@@ -383,9 +386,9 @@ TEST_F(EditorTest, ClosingScreenEndsTheRun) {
   keys_.Type("ea");
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(Text(31, 2, 19), " TELVER & TELSETUP ");
-  EXPECT_EQ(AttrAt(31, 2), tui::Attr(15, 0));
+  EXPECT_EQ(AttrAt(31, 2), Attribute(Bg::kBlack, Fg::kWhite));
   EXPECT_EQ(Text(31, 3, 19), "-------------------");
-  EXPECT_EQ(AttrAt(31, 3), tui::Attr(10, 0));
+  EXPECT_EQ(AttrAt(31, 3), Attribute(Bg::kBlack, Fg::kLightGreen));
   EXPECT_EQ(Text(25, 5, 30), "The Call Back Verifier Package");
   EXPECT_EQ(screen_.RowText(13), std::string(80, ' '));
   EXPECT_EQ(screen_.CursorRow(), 9);

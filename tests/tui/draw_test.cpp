@@ -2,13 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include "tui/colors.h"
+#include <type_traits>
+
+#include "platform/pc_color.h"
 #include "tui/window.h"
 
 namespace tui {
 namespace {
 
+using platform::Attribute;
+using platform::Bg;
+using platform::Fg;
 using platform::TextScreen;
+
+// The attribute takes the background first, as the door kit's writers do; swapped, it does not compile.
+static_assert(Attribute(Bg::kBlue, Fg::kYellow) == 0x1E);
+static_assert(!std::is_invocable_v<decltype(&Attribute), Fg, Bg>);
 
 TEST(DrawTest, CentredTextStartsAtFortyLessHalfItsLength) {
   TextScreen screen;
@@ -19,7 +28,7 @@ TEST(DrawTest, CentredTextStartsAtFortyLessHalfItsLength) {
   for (const Case& t : {Case{"ab", 39}, Case{"abc", 39}, Case{std::string(47, 'x'), 17}, Case{std::string(80, 'y'), 0}}) {
     EXPECT_EQ(CentredColumn(t.text), t.col) << t.text;
   }
-  WriteCentred(screen, 5, Attr(color::kYellow, color::kBlue), "Hello");
+  WriteCentred(screen, 5, Attribute(Bg::kBlue, Fg::kYellow), "Hello");
   EXPECT_EQ(screen.RowText(5).substr(37, 5), "Hello");
   EXPECT_EQ(screen.At(5, 38).attr, 0x1E);
 }
@@ -47,7 +56,7 @@ TEST(DrawTest, FrameStylesUseTheirLineCharacters) {
 TEST(DrawTest, ShadowDarkensTheCellsBelowAndRightKeepingTheirCharacters) {
   TextScreen screen;
   screen.Fill(1, 1, 25, 80, 177, 0x07);
-  Box(screen, 15, 6, 65, 20, Attr(color::kBlack, color::kCyan), FrameStyle::kShadowed, true);
+  Box(screen, 15, 6, 65, 20, Attribute(Bg::kCyan, Fg::kBlack), FrameStyle::kShadowed, true);
   EXPECT_EQ(screen.At(6, 15).ch, 0xD5);
   for (auto [row, col] : {std::pair{7, 66}, {7, 67}, {21, 67}, {21, 17}})
     EXPECT_EQ(screen.At(row, col), (platform::Cell{177, 0x08})) << row << "," << col;
