@@ -10,6 +10,7 @@
 #include "doorkit/output.h"
 #include "doorkit/session.h"
 #include "doorkit/status_line.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/local_console.h"
 #include "platform/process.h"
@@ -21,19 +22,16 @@ namespace {
 using platform::Bg;
 using platform::Fg;
 
-// An extended key as the keyboard gives it: a zero byte, then the scan code.
-std::string ExtendedKey(std::uint8_t scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
-
 }  // namespace
 
 void InstallHotKeys() {
   auto& keys = doorkit::Session().SysopKeys;
-  keys[0] = {ExtendedKey(platform::scan::kAltH), HangUpKey};
-  keys[1] = {ExtendedKey(platform::scan::kAltR), ReturnToBbsKey};
-  keys[2] = {ExtendedKey(platform::scan::kAltC), ChatKey};
-  keys[3] = {ExtendedKey(platform::scan::kUp), AddMinuteKey};
-  keys[4] = {ExtendedKey(platform::scan::kDown), SubtractMinuteKey};
-  keys[5] = {ExtendedKey(platform::scan::kAltJ), ShellKey};
+  keys[0] = {doorkit::ExtendedKeyCode(platform::scan::kAltH), HangUpKey};
+  keys[1] = {doorkit::ExtendedKeyCode(platform::scan::kAltR), ReturnToBbsKey};
+  keys[2] = {doorkit::ExtendedKeyCode(platform::scan::kAltC), ChatKey};
+  keys[3] = {doorkit::ExtendedKeyCode(platform::scan::kUp), AddMinuteKey};
+  keys[4] = {doorkit::ExtendedKeyCode(platform::scan::kDown), SubtractMinuteKey};
+  keys[5] = {doorkit::ExtendedKeyCode(platform::scan::kAltJ), ShellKey};
   doorkit::Session().SysopKeysOn = true;
 }
 

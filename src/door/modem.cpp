@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/key_codes.h"
 #include "door/activity_log.h"
 #include "door/door_state.h"
 #include "door/exit_codes.h"
@@ -22,9 +23,8 @@ namespace {
 using platform::Bg;
 using platform::Fg;
 
-constexpr char kCr = '\r';
-constexpr char kLf = '\n';
-constexpr std::uint8_t kEsc = 27;
+using platform::ascii::kCr;
+using platform::ascii::kLf;
 constexpr char kModemCr = '|';
 constexpr int kCharPauseMs = 5;
 constexpr int kModemReplySecs = 10;
@@ -186,12 +186,12 @@ void CheckLocalAbort() {
   platform::Keyboard* keyboard = doorkit::KitDevices().keyboard;
   if (keyboard == nullptr || !keyboard->KeyWaiting()) return;
   const std::uint8_t key = keyboard->ReadKey();
-  if (key == 0) {
+  if (key == platform::scan::kExtendedLead) {
     // An extended key: its scan code is part of it and is dropped with it.
     if (keyboard->KeyWaiting()) keyboard->ReadKey();
     return;
   }
-  if (key != kEsc) return;
+  if (key != platform::ascii::kEsc) return;
   doorkit::NewLine();
   doorkit::LocalWriteLine(Bg::kBlack, Fg::kYellow, false, "Aborted From Local Keyboard! - Dropping DTR");
   doorkit::DebugLog("Aborted From Local Keyboard");

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_codes.h"
 #include "door/activity_log.h"
 #include "door/exit_codes.h"
 #include "door/door_state.h"
@@ -32,7 +33,7 @@ constexpr std::string_view kWelcomeNotice = "WELCOME.MSG";
 constexpr std::size_t kMaxNoticeLines = 100;  // body lines and extra lines together
 constexpr std::size_t kRawLineMax = 255;      // a notice line as read, before its macros
 constexpr std::size_t kTwitEntryMax = 80;     // with its CR LF
-constexpr char kMacroLead = '\x06';           // Ctrl-F
+constexpr char kMacroLead = platform::ascii::kCtrlF;
 constexpr int kDtrDropMs = 700;
 
 // What the Ctrl-F codes of a notice line stand for, gathered once per notice.

@@ -14,6 +14,7 @@
 #include "doorkit/output.h"
 #include "doorkit/session.h"
 #include "doorkit/strings.h"
+#include "platform/key_codes.h"
 
 namespace door {
 namespace {
@@ -108,7 +109,7 @@ std::string NumberOnRecord(const std::string& number, std::string_view line) {
   if (number.empty() || IsDialableNumber(number)) return number;
   std::string shown = number;
   for (char& c : shown)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '.';
+    if (static_cast<unsigned char>(c) < ' ' || c == platform::ascii::kDelete) c = '.';
   WriteLog("Refused " + std::string(line) + " number on record " + shown + " - not a phone number");
   doorkit::WriteLine(Bg::kBlack, Fg::kCyan, false,
                      "Your " + std::string(line) + " number on record is not a phone number the BBS can dial.");

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/key_codes.h"
 #include "door/exit_codes.h"
 #include "doorkit/debug_log.h"
 #include "doorkit/devices.h"
@@ -30,8 +31,6 @@ void LockWithRetry(const platform::DosFile& file, std::int64_t offset, std::int6
 
 namespace {
 
-constexpr std::uint8_t kDosEndOfText = 0x1A;
-
 bool EndsLine(std::uint8_t c) { return c == '\n' || c == '\r'; }
 
 // The offset of the file's first ^Z, where a DOS reader's text ends, or nothing.
@@ -40,7 +39,7 @@ std::optional<std::int64_t> FirstEndOfText(const platform::DosFile& file) {
   for (std::int64_t offset = 0;;) {
     const std::size_t n = file.ReadSome(offset, block);
     if (n == 0) return std::nullopt;
-    const auto* found = static_cast<const std::uint8_t*>(std::memchr(block.data(), kDosEndOfText, n));
+    const auto* found = static_cast<const std::uint8_t*>(std::memchr(block.data(), platform::ascii::kCtrlZ, n));
     if (found != nullptr) return offset + (found - block.data());
     offset += static_cast<std::int64_t>(n);
   }
@@ -53,7 +52,7 @@ std::string PrepareEnd(platform::DosFile& file) {
   std::int64_t size = file.Size();
   std::uint8_t last = 0;
   if (size > 0) file.ReadExact(size - 1, {&last, 1});
-  if (size > 0 && last == kDosEndOfText) {
+  if (size > 0 && last == platform::ascii::kCtrlZ) {
     file.Truncate(--size);
     if (size > 0) file.ReadExact(size - 1, {&last, 1});
   }

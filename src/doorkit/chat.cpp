@@ -8,6 +8,7 @@
 #include "doorkit/session.h"
 #include "doorkit/status_line.h"
 #include "doorkit/strings.h"
+#include "platform/key_codes.h"
 #include "platform/local_console.h"
 
 namespace doorkit {
@@ -16,9 +17,9 @@ namespace {
 constexpr Fg kSysopColor = Fg::kLightGreen;
 constexpr Fg kCallerColor = Fg::kLightCyan;
 constexpr Fg kNoticeColor = Fg::kYellow;
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kEscape = 27;
+using platform::ascii::kBackspace;
+using platform::ascii::kEnter;
+using platform::ascii::kEsc;
 
 // The chat line typed since the last line break, shared by both sides.
 class ChatLine {
@@ -76,9 +77,9 @@ void SysopChat() {
     const std::uint8_t key = GetKey();
     if (s.KeyWasLocal) {
       s.KeyWasLocal = false;
-      if (key == kEscape) break;
+      if (key == kEsc) break;
       line.Key(key, kSysopColor);
-    } else if (key != kEscape) {
+    } else if (key != kEsc) {
       line.Key(key, kCallerColor);
     }
     ProtectStatusLine();

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/key_codes.h"
 #include "doorkit/strings.h"
 #include "platform/files.h"
 
 namespace doorkit {
 namespace {
 
-constexpr char kEndOfText = 0x1A;
 constexpr int kCenturyPivot = 80;  // two-digit years below it are in the 2000s
 
 struct DateParts {
@@ -43,7 +43,7 @@ DoorSysFile DoorSysFile::Read(std::string_view name) {
   const platform::Bytes bytes = platform::ReadWholeFile(name);
   const std::string content(bytes.begin(), bytes.end());
   DoorSysFile file;
-  const std::size_t textEnd = std::min(content.find(kEndOfText), content.size());
+  const std::size_t textEnd = std::min(content.find(platform::ascii::kCtrlZ), content.size());
   file.rest_ = content.substr(textEnd);
   std::size_t pos = 0;
   while (pos < textEnd) {

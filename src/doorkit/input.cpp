@@ -1,5 +1,6 @@
 // Keys from both sides, the hot keys, and the line, yes/no, pause and phone-number inputs.
 #include "doorkit/input.h"
+#include "platform/key_codes.h"
 
 #include "doorkit/devices.h"
 #include "doorkit/fossil.h"
@@ -12,10 +13,10 @@
 namespace doorkit {
 namespace {
 
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kCarriageReturn = 13;
-constexpr std::uint8_t kCtrlP = 16;
-constexpr std::uint8_t kDelete = 127;
+using platform::ascii::kBackspace;
+using platform::ascii::kCtrlP;
+using platform::ascii::kDelete;
+using platform::ascii::kEnter;
 
 bool LocalKeyWaiting() {
   platform::Keyboard* keyboard = KitDevices().keyboard;
@@ -119,14 +120,26 @@ std::uint8_t GetKey() {
     s.KeyWasLocal = LocalKeyWaiting();
     if (!s.KeyWasLocal) return WaitKey();  // the caller's keys are never hot keys
     const std::uint8_t key = ReadLocalByte();
-    if (key != 0) return key;
+    if (key != platform::scan::kExtendedLead) return key;
     s.ExtendedKey = true;
     const std::uint8_t scanCode = ReadLocalByte();
     HandleKitKey(scanCode);
-    if (s.SysopKeysOn) HandleSysopKey(std::string{'\0', static_cast<char>(scanCode)});
+    if (s.SysopKeysOn) HandleSysopKey(ExtendedKeyCode(scanCode));
     s.ExtendedKey = false;
   }
 }
+
+namespace {
+
+// The keys a typed line ignores: the control keys but BEL, the erasers, LF, ^K, FF, CR and ^]..^_,
+// and every key above 127. A NUL is line noise (no key gives it), so it is ignored with them.
+bool IgnoredInLine(std::uint8_t key) {
+  using namespace platform::ascii;
+  return key <= kCtrlF || key == kTab || key == kCtrlN || key == kCtrlO || (key >= kCtrlQ && key <= kCtrlBackslash) ||
+         key >= 128;
+}
+
+}  // namespace
 
 std::string ReadLine(std::string_view mask, int mode, std::size_t maxLength) {
   const DoorSession& s = Session();
@@ -136,11 +149,8 @@ std::string ReadLine(std::string_view mask, int mode, std::size_t maxLength) {
     do key = GetKey();
     while (s.ExtendedKey);
     const bool erases = key == kBackspace || key == kCtrlP || key == kDelete;
-    if (mode == 2 && !erases && key != kCarriageReturn && !IsDigit(key)) continue;
-    // A NUL is line noise (no key gives it), so it is ignored with the other control keys.
-    if (key <= 6 || key == 9 || key == 14 || key == 15 || (key >= 17 && key <= 28) || key >= 128) {
-      continue;
-    }
+    if (mode == 2 && !erases && key != kEnter && !IsDigit(key)) continue;
+    if (IgnoredInLine(key)) continue;
     if (erases) {
       if (!line.empty()) {
         line.pop_back();
@@ -148,7 +158,7 @@ std::string ReadLine(std::string_view mask, int mode, std::size_t maxLength) {
       }
       continue;
     }
-    if (key == kCarriageReturn) break;
+    if (key == kEnter) break;
     if (mode == 1) key = static_cast<std::uint8_t>(UpCase(static_cast<char>(key)));
     if (line.size() >= maxLength) {
       Echo("\a");
@@ -212,7 +222,7 @@ std::string ReadInternationalPhone() {
   Echo(number);
   while (number.size() < kMaxLength) {
     const std::uint8_t key = GetKey();
-    if (key == kCarriageReturn) break;
+    if (key == kEnter) break;
     if (key == kBackspace) {
       if (number.size() > 1) {
         number.pop_back();

@@ -7,14 +7,16 @@
 #include "doorkit/input.h"
 #include "doorkit/session.h"
 #include "platform/ansi_interpreter.h"
+#include "platform/key_codes.h"
 #include "platform/local_console.h"
 #include "platform/text_screen.h"
 
 namespace doorkit {
 namespace {
 
-constexpr char kBel = '\a';
-constexpr char kFormFeed = '\f';
+using platform::ascii::kBackspace;
+using platform::ascii::kBel;
+using platform::ascii::kFormFeed;
 constexpr std::uint8_t kClearAttribute = platform::Attribute(Bg::kBlack, Fg::kLightGrey);  // for the direct clears
 constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kAnsiClear = "\x1b[2J";
@@ -120,7 +122,7 @@ void NewLine() {
 }
 
 void BackErase(char ch) {
-  const std::string erase{'\b', ch, '\b'};
+  const std::string erase{kBackspace, ch, kBackspace};
   if (!Session().LocalMode) {
     DoorTick();
     ComSendText(erase);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "exitconv/exit_info_rec.h"
+#include "platform/key_codes.h"
 #include "platform/pc_color.h"
 
 namespace doorkit {
@@ -23,6 +24,11 @@ struct SysopKey {
   std::string code;  // up to 2 characters: an extended key is a zero byte and the scan code
   Routine routine;
 };
+
+// The code of an extended key in a SysopKey slot.
+inline std::string ExtendedKeyCode(std::uint8_t scanCode) {
+  return {static_cast<char>(platform::scan::kExtendedLead), static_cast<char>(scanCode)};
+}
 
 inline constexpr int kSysopKeySlots = 20;
 inline constexpr int kStatusLayouts = 10;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/key_codes.h"
 #include "doorkit/devices.h"
 #include "doorkit/fossil.h"
 #include "doorkit/input.h"
@@ -29,16 +30,16 @@ constexpr std::int64_t kCheckIntervalMs = 50;
 constexpr int kExitInfoMissing = 5;
 
 namespace ctl {
-constexpr char kWaitForCr = 1;
-constexpr char kDropB = 2;
-constexpr char kDropC = 3;
-constexpr char kPagingOn = 4;
-constexpr char kPagingOff = 5;
-constexpr char kUserValue = 6;
-constexpr char kSystemValue = 11;
-constexpr char kClear = 12;
-constexpr char kWait = 23;
-constexpr char kEsc = 27;
+constexpr char kWaitForCr = platform::ascii::kCtrlA;
+constexpr char kDropB = platform::ascii::kCtrlB;
+constexpr char kDropC = platform::ascii::kCtrlC;
+constexpr char kPagingOn = platform::ascii::kCtrlD;
+constexpr char kPagingOff = platform::ascii::kCtrlE;
+constexpr char kUserValue = platform::ascii::kCtrlF;
+constexpr char kSystemValue = platform::ascii::kCtrlK;
+constexpr char kClear = platform::ascii::kFormFeed;
+constexpr char kWait = platform::ascii::kCtrlW;
+using platform::ascii::kEsc;
 }  // namespace ctl
 
 // The characters that do something of their own in a line.
@@ -193,7 +194,7 @@ class FileShow {
     switch (ch) {
       case ctl::kWaitForCr:
         out_.Flush();
-        while (GetKey() != '\r') {
+        while (GetKey() != platform::ascii::kEnter) {
         }
         return;
       case ctl::kDropB:
@@ -302,7 +303,7 @@ class FileShow {
     char answer = 0;
     while (answer != 'Y' && answer != 'N') {
       const char key = UpCase(static_cast<char>(GetKey()));
-      answer = key == '\r' ? 'Y' : key;
+      answer = key == platform::ascii::kEnter ? 'Y' : key;
     }
     for (std::size_t n = 0; n < kPrompt.size(); ++n) BackErase(' ');
     RestoreTextColor();

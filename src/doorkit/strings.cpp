@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/files.h"
+#include "platform/key_codes.h"
 
 namespace doorkit {
 
@@ -141,7 +142,7 @@ std::string VisibleControls(std::string_view text) {
   out.reserve(text.size());
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7F) {
+    if (c < ' ' || c == platform::ascii::kDelete) {
       out += '^';
       out += static_cast<char>(c ^ 0x40);
     } else {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "platform/key_codes.h"
 #include "doorkit/devices.h"
 #include "doorkit/fossil.h"
 #include "doorkit/input.h"
@@ -23,7 +24,6 @@ constexpr int kCarrierLostExit = 1;
 constexpr int kTimeLimitExit = 2;
 constexpr int kInactivityExit = 3;
 constexpr int kSlotSeconds = 5;
-constexpr char kBel = '\a';
 
 // Ctrl-Break, a hang-up of the caller's line or a termination request since the last check.
 void EndOnPendingSignal() {
@@ -69,7 +69,7 @@ void MinuteTick() {
   if (s.TimeLeft < 1) platform::Halt(kTimeLimitExit);
   if (s.LocalMode || !s.Waiting) return;
   --s.IdleCount;
-  if (s.IdleCount == 1) ComSendChar(kBel);
+  if (s.IdleCount == 1) ComSendChar(platform::ascii::kBel);
   if (s.IdleCount == 0) {
     ComSendText({"\a\a\a", 3});
     KitClock().Sleep(1000);

@@ -14,7 +14,7 @@
 
 #include "platform/ansi_interpreter.h"
 #include "platform/cp437.h"
-#include "platform/keyboard.h"
+#include "platform/key_codes.h"
 
 // Last: terminfo's header defines macros (bell, lines, columns ...) that would clash with names
 // in the headers above.
@@ -238,9 +238,9 @@ std::vector<KeySequence> CursesRenderer::TerminalKeys() const {
     std::uint8_t scanCode;
   };
   static constexpr Capability kKeys[] = {
-      {"kf1", scan::kF1},   {"kf2", 0x3C},        {"kf3", 0x3D},        {"kf4", 0x3E},
-      {"kf5", 0x3F},        {"kf6", 0x40},        {"kf7", 0x41},        {"kf8", 0x42},
-      {"kf9", 0x43},        {"kf10", scan::kF10}, {"kcuu1", scan::kUp}, {"kcud1", scan::kDown},
+      {"kf1", scan::kF1},   {"kf2", scan::kF2},   {"kf3", scan::kF3},   {"kf4", scan::kF4},
+      {"kf5", scan::kF5},   {"kf6", scan::kF6},   {"kf7", scan::kF7},   {"kf8", scan::kF8},
+      {"kf9", scan::kF9},   {"kf10", scan::kF10}, {"kcuu1", scan::kUp}, {"kcud1", scan::kDown},
       {"kcub1", scan::kLeft}, {"kcuf1", scan::kRight}, {"khome", scan::kHome}, {"kend", scan::kEnd},
       {"kich1", scan::kIns}, {"kdch1", scan::kDel}, {"kpp", scan::kPgUp}, {"knp", scan::kPgDn},
   };

@@ -12,14 +12,13 @@
 #include <random>
 #include <utility>
 
+#include "platform/key_codes.h"
 #include "platform/byte_scan.h"
 #include "platform/run_error.h"
 #include "platform/syscalls.h"
 
 namespace platform {
 namespace {
-
-constexpr std::uint8_t kCtrlZ = 0x1A;
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -458,7 +457,7 @@ bool TextLineReader::Fill() {
   buffer_.resize(kBlock);
   std::size_t n = file_.ReadSome(offset_, buffer_);
   offset_ += static_cast<std::int64_t>(n);
-  if (const void* eof = std::memchr(buffer_.data(), kCtrlZ, n)) {
+  if (const void* eof = std::memchr(buffer_.data(), ascii::kCtrlZ, n)) {
     n = static_cast<std::size_t>(static_cast<const std::uint8_t*>(eof) - buffer_.data());
     ended_ = true;
   }

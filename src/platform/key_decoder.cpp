@@ -5,30 +5,29 @@
 #include <utility>
 
 #include "platform/cp437.h"
-#include "platform/keyboard.h"
+#include "platform/key_codes.h"
 
 namespace platform {
 namespace {
 
-constexpr char kEsc = '\x1b';
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kCtrlL = 0x0C;
-constexpr std::uint8_t kDelete = 0x7F;
+using ascii::kEsc;
 
 // The scan codes of Alt and a letter, A to Z.
-constexpr std::uint8_t kAltLetter[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                         0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                         0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+constexpr std::uint8_t kAltLetter[26] = {
+    scan::kAltA, scan::kAltB, scan::kAltC, scan::kAltD, scan::kAltE, scan::kAltF, scan::kAltG,
+    scan::kAltH, scan::kAltI, scan::kAltJ, scan::kAltK, scan::kAltL, scan::kAltM, scan::kAltN,
+    scan::kAltO, scan::kAltP, scan::kAltQ, scan::kAltR, scan::kAltS, scan::kAltT, scan::kAltU,
+    scan::kAltV, scan::kAltW, scan::kAltX, scan::kAltY, scan::kAltZ};
 
 std::vector<KeySequence> BuiltInSequences() {
   using namespace scan;
   std::vector<KeySequence> t = {
       // F1..F4 as xterm (SS3), as VT220/rxvt and as the Linux console send them.
-      {"\x1bOP", kF1}, {"\x1bOQ", 0x3C}, {"\x1bOR", 0x3D}, {"\x1bOS", 0x3E},
-      {"\x1b[11~", kF1}, {"\x1b[12~", 0x3C}, {"\x1b[13~", 0x3D}, {"\x1b[14~", 0x3E},
-      {"\x1b[[A", kF1}, {"\x1b[[B", 0x3C}, {"\x1b[[C", 0x3D}, {"\x1b[[D", 0x3E}, {"\x1b[[E", 0x3F},
-      {"\x1b[15~", 0x3F}, {"\x1b[17~", 0x40}, {"\x1b[18~", 0x41}, {"\x1b[19~", 0x42},
-      {"\x1b[20~", 0x43}, {"\x1b[21~", kF10},
+      {"\x1bOP", kF1}, {"\x1bOQ", kF2}, {"\x1bOR", kF3}, {"\x1bOS", kF4},
+      {"\x1b[11~", kF1}, {"\x1b[12~", kF2}, {"\x1b[13~", kF3}, {"\x1b[14~", kF4},
+      {"\x1b[[A", kF1}, {"\x1b[[B", kF2}, {"\x1b[[C", kF3}, {"\x1b[[D", kF4}, {"\x1b[[E", kF5},
+      {"\x1b[15~", kF5}, {"\x1b[17~", kF6}, {"\x1b[18~", kF7}, {"\x1b[19~", kF8},
+      {"\x1b[20~", kF9}, {"\x1b[21~", kF10},
       // Cursor keys in normal and application mode.
       {"\x1b[A", kUp}, {"\x1b[B", kDown}, {"\x1b[C", kRight}, {"\x1b[D", kLeft},
       {"\x1bOA", kUp}, {"\x1bOB", kDown}, {"\x1bOC", kRight}, {"\x1bOD", kLeft},
@@ -39,7 +38,7 @@ std::vector<KeySequence> BuiltInSequences() {
       {"\x1b[2~", kIns}, {"\x1b[3~", kDel}, {"\x1b[5~", kPgUp}, {"\x1b[6~", kPgDn},
       {"\x1b[Z", kShiftTab},
       // The keypad in application mode sends SS3 and a letter; its keys are the characters on them.
-      {"\x1bOM", '\r', false}, {"\x1bOX", '=', false},
+      {"\x1bOM", ascii::kEnter, false}, {"\x1bOX", '=', false},
   };
   static constexpr char kKeypad[] = "*+,-./0123456789";  // SS3 j .. y
   for (int i = 0; kKeypad[i] != '\0'; ++i)
@@ -200,18 +199,18 @@ void KeyDecoder::EmitExtended(std::uint8_t scanCode) {
     redrawRequested_ = true;
     return;
   }
-  keys_.push_back(0);
+  keys_.push_back(scan::kExtendedLead);
   keys_.push_back(scanCode);
 }
 
 void KeyDecoder::EmitOrdinary(std::uint8_t byte) {
-  if (byte == 0) return;  // Ctrl-@ would read as the start of an extended key
-  if (byte == kCtrlL) {
+  if (byte == scan::kExtendedLead) return;  // Ctrl-@ would read as the start of an extended key
+  if (byte == ascii::kFormFeed) {
     redrawRequested_ = true;
     return;
   }
   // The terminal's Backspace key sends DEL; the PC's sends BS.
-  keys_.push_back(byte == kDelete ? kBackspace : byte);
+  keys_.push_back(byte == ascii::kDelete ? static_cast<std::uint8_t>(ascii::kBackspace) : byte);
 }
 
 bool KeyDecoder::TakeRedrawRequest() { return std::exchange(redrawRequested_, false); }

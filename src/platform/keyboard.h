@@ -5,30 +5,9 @@
 #include <deque>
 #include <string_view>
 
-namespace platform {
+#include "platform/key_codes.h"
 
-// PC scan codes of the extended keys the programs use.
-namespace scan {
-inline constexpr std::uint8_t kShiftTab = 0x0F;
-inline constexpr std::uint8_t kF1 = 0x3B;
-inline constexpr std::uint8_t kF10 = 0x44;
-inline constexpr std::uint8_t kHome = 0x47;
-inline constexpr std::uint8_t kUp = 0x48;
-inline constexpr std::uint8_t kPgUp = 0x49;
-inline constexpr std::uint8_t kLeft = 0x4B;
-inline constexpr std::uint8_t kRight = 0x4D;
-inline constexpr std::uint8_t kEnd = 0x4F;
-inline constexpr std::uint8_t kDown = 0x50;
-inline constexpr std::uint8_t kPgDn = 0x51;
-inline constexpr std::uint8_t kIns = 0x52;
-inline constexpr std::uint8_t kDel = 0x53;
-inline constexpr std::uint8_t kAltC = 0x2E;
-inline constexpr std::uint8_t kAltD = 0x20;
-inline constexpr std::uint8_t kAltH = 0x23;
-inline constexpr std::uint8_t kAltJ = 0x24;
-inline constexpr std::uint8_t kAltL = 0x26;
-inline constexpr std::uint8_t kAltR = 0x13;
-}  // namespace scan
+namespace platform {
 
 class Keyboard {
  public:
@@ -58,7 +37,7 @@ class FakeKeyboard final : public Keyboard {
   }
   void Press(std::uint8_t key) { bytes_.push_back(key); }
   void PressExtended(std::uint8_t scanCode) {
-    bytes_.push_back(0);
+    bytes_.push_back(scan::kExtendedLead);
     bytes_.push_back(scanCode);
   }
   bool Empty() const { return bytes_.empty(); }

@@ -31,7 +31,7 @@ void WaitForEnter(tui::Console& console) {
   screen.SetCursor(23, 79);
   for (;;) {
     const tui::Key k = console.ReadKey();
-    if (k.Is(tui::key::kEnter) || k.Is(tui::key::kEsc)) break;
+    if (k.Is(platform::ascii::kEnter) || k.Is(platform::ascii::kEsc)) break;
   }
   tui::WriteAt(screen, 54, 23, Attribute(Bg::kBlack, Fg::kLightGrey),
                std::string(prompt.size(), char(tui::glyph::kLightShade)));
@@ -93,7 +93,7 @@ bool AskSaveChanges(tui::Console& console) {
   for (;;) {
     const tui::Key k = console.ReadKey();
     if (k.extended) continue;
-    if (k.Is(tui::key::kEnter) || std::toupper(k.code) == 'Y') return true;
+    if (k.Is(platform::ascii::kEnter) || std::toupper(k.code) == 'Y') return true;
     if (std::toupper(k.code) == 'N') return false;
   }
 }

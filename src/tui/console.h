@@ -22,17 +22,9 @@ struct Key {
   static constexpr Key Extended(std::uint8_t scanCode) { return {scanCode, true}; }
   constexpr bool Is(std::uint8_t c) const { return !extended && code == c; }
   constexpr bool IsExtended(std::uint8_t scanCode) const { return extended && code == scanCode; }
-  constexpr bool IsPrintable() const { return !extended && code >= 0x20 && code != 0x7F; }
+  constexpr bool IsPrintable() const { return !extended && code >= ' ' && code != platform::ascii::kDelete; }
   bool operator==(const Key&) const = default;
 };
-
-namespace key {
-inline constexpr std::uint8_t kBackspace = 0x08;
-inline constexpr std::uint8_t kTab = 0x09;
-inline constexpr std::uint8_t kEnter = 0x0D;
-inline constexpr std::uint8_t kEsc = 0x1B;
-inline constexpr std::uint8_t kShiftTabScan = platform::scan::kShiftTab;
-}  // namespace key
 
 class Console {
  public:

@@ -101,15 +101,15 @@ std::optional<InputForm::Leave> InputForm::HandleKey(Console& console, const Key
                                                      FieldEditor& editor) {
   using namespace platform::scan;
   if (k.IsExtended(kF10)) return Leave{field.number, FormExit::kFinished};
-  if (k.Is(key::kEsc)) return Leave{field.number, FormExit::kEscaped};
-  if (k.IsExtended(kUp) || k.IsExtended(key::kShiftTabScan)) return Leave{field.up, {}};
-  if (k.IsExtended(kDown) || k.Is(key::kTab) || k.Is(key::kEnter)) return Leave{field.down, {}};
+  if (k.Is(platform::ascii::kEsc)) return Leave{field.number, FormExit::kEscaped};
+  if (k.IsExtended(kUp) || k.IsExtended(platform::scan::kShiftTab)) return Leave{field.up, {}};
+  if (k.IsExtended(kDown) || k.Is(platform::ascii::kTab) || k.Is(platform::ascii::kEnter)) return Leave{field.down, {}};
   if (k.IsExtended(kLeft) && !editor.CursorLeft()) return Leave{field.left, {}};
   if (k.IsExtended(kRight) && !editor.CursorRight()) return Leave{field.right, {}};
   if (k.IsExtended(kHome)) editor.Home();
   if (k.IsExtended(kEnd)) editor.End();
   if (k.IsExtended(kDel)) editor.Delete();
-  if (k.Is(key::kBackspace)) editor.Backspace();
+  if (k.Is(platform::ascii::kBackspace)) editor.Backspace();
   if (k.IsExtended(kIns)) {
     insert_ = !insert_;
     if (settings_.onInsertMode) settings_.onInsertMode(insert_);

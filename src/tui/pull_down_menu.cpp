@@ -92,7 +92,7 @@ MenuChoice PullDownMenu::Run(Console& console, MenuChoice start) const {
     int& entry = entryOf[static_cast<std::size_t>(pick)];
     if (subMenu) DrawEntries(screen, pick, entry);
     const Key k = console.ReadKey();
-    if (k.Is(key::kEsc)) return {0, 0};
+    if (k.Is(platform::ascii::kEsc)) return {0, 0};
     const bool left = k.IsExtended(platform::scan::kLeft);
     if (left || k.IsExtended(platform::scan::kRight)) {
       const int next = Wrap(pick + (left ? -1 : 1), pickCount);
@@ -103,7 +103,7 @@ MenuChoice PullDownMenu::Run(Console& console, MenuChoice start) const {
         DrawBar(screen, pick);
       }
     } else if (!subMenu) {
-      if (k.IsExtended(platform::scan::kDown) || k.Is(key::kEnter)) {
+      if (k.IsExtended(platform::scan::kDown) || k.Is(platform::ascii::kEnter)) {
         openSubMenu(pick);
       } else if (const int found = k.IsPrintable() ? FindByLetter(titles, k.code) : 0) {
         openSubMenu(found);
@@ -116,7 +116,7 @@ MenuChoice PullDownMenu::Run(Console& console, MenuChoice start) const {
       entry = 1;
     } else if (k.IsExtended(platform::scan::kEnd)) {
       entry = entryCount();
-    } else if (k.Is(key::kEnter)) {
+    } else if (k.Is(platform::ascii::kEnter)) {
       return {pick, entry};
     } else if (const int found =
                    k.IsPrintable() ? FindByLetter(picks_[static_cast<std::size_t>(pick - 1)].entries, k.code) : 0) {

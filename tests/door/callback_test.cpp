@@ -269,7 +269,7 @@ TEST_F(CallbackTest, EscOnTheLocalKeyboardHangsUpTheModemAtAnyWait) {
     SCOPED_TRACE(moment);
     StartAfresh();
     modem.OnDial("BUSY");
-    modem.WhenSent(moment, [this] { keyboard.Press(27); });
+    modem.WhenSent(moment, [this] { keyboard.Press(platform::ascii::kEsc); });
     console.text.clear();
 
     EXPECT_EQ(ExitCodeOf(CallBack), 0);
@@ -284,7 +284,7 @@ TEST_F(CallbackTest, OtherLocalKeysAreDropped) {
   modem.OnDial("CONNECT 2400");
   modem.WhenSent("ATDT", [this] {
     keyboard.Type("x");
-    keyboard.PressExtended(27);  // an extended key whose scan code is the byte of Esc
+    keyboard.PressExtended(platform::ascii::kEsc);  // an extended key whose scan code is the byte of Esc
   });
   EXPECT_EQ(ExitCodeOf(CallBack), -1);
   EXPECT_TRUE(door.Reconnected);

@@ -28,7 +28,8 @@ class HotKeysTest : public testsupport::KitTest {
 
 TEST_F(HotKeysTest, SixSlotsHoldTheExtendedKeysInOrderAndTheTableIsOn) {
   InstallHotKeys();
-  const std::uint8_t scanCodes[] = {0x23, 0x13, 0x2E, 0x48, 0x50, 0x24};
+  using namespace platform::scan;
+  const std::uint8_t scanCodes[] = {kAltH, kAltR, kAltC, kUp, kDown, kAltJ};
   for (int slot = 0; slot < 6; ++slot) {
     EXPECT_EQ(session.SysopKeys[slot].code, std::string({'\0', static_cast<char>(scanCodes[slot])})) << slot;
     EXPECT_TRUE(session.SysopKeys[slot].routine) << slot;

@@ -88,8 +88,8 @@ TEST_F(StartUpTest, DebugSwitchRunsTheLocalCallOnWithTheSysopKeysAndTenMinutes) 
   EXPECT_TRUE(session.DebugEnabled);
   EXPECT_GE(session.TimeLeft, 10);
   EXPECT_TRUE(session.SysopKeysOn);
-  EXPECT_EQ(session.SysopKeys[0].code, std::string("\0\x23", 2));
-  EXPECT_EQ(session.SysopKeys[5].code, std::string("\0\x24", 2));
+  EXPECT_EQ(session.SysopKeys[0].code, doorkit::ExtendedKeyCode(platform::scan::kAltH));
+  EXPECT_EQ(session.SysopKeys[5].code, doorkit::ExtendedKeyCode(platform::scan::kAltJ));
   EXPECT_EQ(session.ProgramName, " TELVER 1.00");
   EXPECT_THAT(dir.Read("DEBUG01.ZQD"), HasSubstr("Trapexit Begin"));
 }

@@ -137,9 +137,9 @@ TEST_F(ChatTest, StatusLineIsPaintedAtTheEndEvenWhenSwitchedOff) {
 
 TEST_F(ChatTest, HotKeysRestWhileFunctionKeysStillWork) {
   int hangUps = 0;
-  session.SysopKeys[0] = SysopKey{std::string{'\0', static_cast<char>(platform::scan::kAltH)}, [&] { ++hangUps; }};
-  Sysop(std::string{'\0', static_cast<char>(platform::scan::kAltH)});
-  Sysop(std::string{'\0', static_cast<char>(platform::scan::kF1 + 1)});
+  session.SysopKeys[0] = SysopKey{ExtendedKeyCode(platform::scan::kAltH), [&] { ++hangUps; }};
+  Sysop(ExtendedKeyCode(platform::scan::kAltH));
+  Sysop(ExtendedKeyCode(platform::scan::kF2));
   Sysop("x");
   EXPECT_EQ(Chat(), kGreen + "x");
   EXPECT_EQ(hangUps, 0);

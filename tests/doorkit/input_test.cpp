@@ -173,7 +173,7 @@ TEST_F(InputTest, WaitKeyReturnsTheExtendedScanCodeAndMarksIt) {
 TEST_F(InputTest, SysopKeysRunTheirRoutineAndAreNeverReturned) {
   GoRemote();
   int hangUps = 0;
-  session.SysopKeys[0] = {std::string{'\0', static_cast<char>(kAltH)}, [&] { ++hangUps; }};
+  session.SysopKeys[0] = {ExtendedKeyCode(kAltH), [&] { ++hangUps; }};
   session.SysopKeysOn = true;
   keyboard.PressExtended(kAltH);
   keyboard.PressExtended(kUp);  // no slot: ignored
@@ -190,7 +190,7 @@ TEST_F(InputTest, SysopKeysRunTheirRoutineAndAreNeverReturned) {
 
   // The caller's bytes are never hot keys, even when they look like one.
   session.SysopKeysOn = true;
-  port.Type(std::string{'\0', static_cast<char>(kAltH)});
+  port.Type(ExtendedKeyCode(kAltH));
   EXPECT_EQ(GetKey(), 0);
   EXPECT_EQ(GetKey(), kAltH);
   EXPECT_EQ(hangUps, 1);

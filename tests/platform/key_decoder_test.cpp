@@ -24,23 +24,23 @@ TEST(KeyDecoderTest, TerminalSequencesBecomePcKeyCodes) {
   };
   const Case cases[] = {
       {"a", {'a'}},
-      {"\r", {13}},
-      {"\x7f", {8}},  // the terminal's Backspace
-      {"\x1bOP", {0, 0x3B}},
-      {"\x1b[11~", {0, 0x3B}},
-      {"\x1b[[E", {0, 0x3F}},  // Linux console F5
-      {"\x1b[21~", {0, 0x44}},
-      {"\x1b[A", {0, 0x48}},
-      {"\x1bOB", {0, 0x50}},
-      {"\x1b[3~", {0, 0x53}},
-      {"\x1b[5~", {0, 0x49}},
-      {"\x1b[H", {0, 0x47}},
+      {"\r", {ascii::kEnter}},
+      {"\x7f", {ascii::kBackspace}},  // the terminal's Backspace
+      {"\x1bOP", {0, scan::kF1}},
+      {"\x1b[11~", {0, scan::kF1}},
+      {"\x1b[[E", {0, scan::kF5}},  // Linux console F5
+      {"\x1b[21~", {0, scan::kF10}},
+      {"\x1b[A", {0, scan::kUp}},
+      {"\x1bOB", {0, scan::kDown}},
+      {"\x1b[3~", {0, scan::kDel}},
+      {"\x1b[5~", {0, scan::kPgUp}},
+      {"\x1b[H", {0, scan::kHome}},
       {"\x1b" "h", {0, scan::kAltH}},
       {"\x1b" "D", {0, scan::kAltD}},
       {"\x1b" "j", {0, scan::kAltJ}},
-      {"x\x1b[By", {'x', 0, 0x50, 'y'}},
+      {"x\x1b[By", {'x', 0, scan::kDown, 'y'}},
       {"\x1b[1;5A" "z", {'z'}},  // a key the table does not know is dropped whole
-      {"\x1b\x1b[A", {27, 0, 0x48}},
+      {"\x1b\x1b[A", {ascii::kEsc, 0, scan::kUp}},
   };
   for (const Case& c : cases) {
     KeyDecoder decoder;
@@ -132,7 +132,7 @@ TEST(KeyDecoderTest, EighthBitFormIsAltOnlyWhereItIsTakenAsAlt) {
   KeyDecoder decoder;
   decoder.SetEighthBitAlt(true);
   decoder.Feed("\xC3\xA9\xE2\x95\x94", 0);  // "é" is Alt-I; other characters stay characters
-  EXPECT_EQ(Keys(decoder), (std::vector<int>{0, 0x17, 0xC9}));
+  EXPECT_EQ(Keys(decoder), (std::vector<int>{0, scan::kAltI, 0xC9}));
 }
 
 TEST(KeyDecoderTest, ModeReportsAreHandedOutAndNotTyped) {
@@ -169,7 +169,7 @@ TEST(KeyDecoderTest, LoneEscIsReleasedAfterTheDelay) {
   decoder.Expire(1000 + KeyDecoder::kEscapeDelayMs - 1);
   EXPECT_FALSE(decoder.KeyReady());
   decoder.Expire(1000 + KeyDecoder::kEscapeDelayMs);
-  EXPECT_EQ(Keys(decoder), std::vector<int>{27});
+  EXPECT_EQ(Keys(decoder), std::vector<int>{ascii::kEsc});
   EXPECT_EQ(decoder.DelayMs(2000), -1);
 }
 
@@ -179,17 +179,17 @@ TEST(KeyDecoderTest, SequenceSplitAcrossReadsWithinTheDelayIsOneKey) {
   decoder.Expire(10);
   decoder.Feed("1", 20);
   decoder.Feed("5~", 40);
-  EXPECT_EQ(Keys(decoder), (std::vector<int>{0, 0x3F}));
+  EXPECT_EQ(Keys(decoder), (std::vector<int>{0, scan::kF5}));
 }
 
 TEST(KeyDecoderTest, IncompleteSequenceTimesOutAsTypedKeys) {
   KeyDecoder decoder;
   decoder.Feed("\x1b[", 0);
   decoder.Expire(KeyDecoder::kEscapeDelayMs);
-  EXPECT_EQ(Keys(decoder), (std::vector<int>{27, '['}));
+  EXPECT_EQ(Keys(decoder), (std::vector<int>{ascii::kEsc, '['}));
   decoder.Feed("\x1bO", 0);  // also Alt-O when nothing follows
   decoder.Expire(KeyDecoder::kEscapeDelayMs);
-  EXPECT_EQ(Keys(decoder), (std::vector<int>{0, 0x18}));
+  EXPECT_EQ(Keys(decoder), (std::vector<int>{0, scan::kAltO}));
 }
 
 TEST(KeyDecoderTest, TerminfoSequencesAreAdded) {

@@ -18,11 +18,11 @@ using config::CallbackConfig;
 using platform::Attribute;
 using platform::Bg;
 using platform::Fg;
+using platform::ascii::kEnter;
+using platform::ascii::kEsc;
 using platform::scan::kDown;
 using platform::scan::kF10;
 using platform::scan::kIns;
-using tui::key::kEnter;
-using tui::key::kEsc;
 
 class EditorTest : public testsupport::ConsoleFixture {
  protected:

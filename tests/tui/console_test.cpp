@@ -8,12 +8,13 @@ namespace tui {
 namespace {
 
 using ConsoleTest = testsupport::ConsoleFixture;
+using platform::ascii::kEsc;
 
 TEST_F(ConsoleTest, ReadsPlainAndExtendedKeys) {
-  keys_.Type("a").Extended(platform::scan::kF10).Press(key::kEsc);
+  keys_.Type("a").Extended(platform::scan::kF10).Press(kEsc);
   EXPECT_EQ(console_.ReadKey(), Key::Plain('a'));
   EXPECT_EQ(console_.ReadKey(), Key::Extended(platform::scan::kF10));
-  EXPECT_EQ(console_.ReadKey(), Key::Plain(key::kEsc));
+  EXPECT_EQ(console_.ReadKey(), Key::Plain(kEsc));
 }
 
 TEST_F(ConsoleTest, IdleRoutineRunsOncePerSecondWhileNoKeyIsWaiting) {

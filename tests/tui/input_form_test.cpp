@@ -9,6 +9,10 @@
 namespace tui {
 namespace {
 
+using platform::ascii::kBackspace;
+using platform::ascii::kEnter;
+using platform::ascii::kEsc;
+using platform::ascii::kTab;
 using platform::scan::kDel;
 using platform::scan::kDown;
 using platform::scan::kEnd;
@@ -71,7 +75,7 @@ class InputFormTest : public testsupport::ConsoleFixture {
 };
 
 TEST_F(InputFormTest, FirstPrintableKeyReplacesTheOldContents) {
-  keys_.Type("Y").Press(key::kEnter).Type("12").Extended(kF10);
+  keys_.Type("Y").Press(kEnter).Type("12").Extended(kF10);
   EXPECT_EQ(Run(), FormExit::kFinished);
   EXPECT_EQ(yesNo_, "Y");
   EXPECT_EQ(board_, 12);
@@ -86,7 +90,7 @@ TEST_F(InputFormTest, EditingKeyFirstKeepsTheContents) {
 }
 
 TEST_F(InputFormTest, BackspaceAndDeleteEditTheText) {
-  keys_.Extended(kDel).Extended(kDown).Extended(kEnd).Press(key::kBackspace).Type("5").Extended(kF10);
+  keys_.Extended(kDel).Extended(kDown).Extended(kEnd).Press(kBackspace).Type("5").Extended(kF10);
   Run();
   EXPECT_EQ(yesNo_, "O ");
   EXPECT_EQ(board_, 5);
@@ -125,7 +129,7 @@ TEST_F(InputFormTest, BackspaceBehindTheLastPositionDeletesTheCharacterTypedTher
     Console console(screen_, keys, clock_);
     std::string shown;
     keys.Type(t.typed);
-    for (int i = 0; i < t.backspaces; ++i) keys.Press(key::kBackspace);
+    for (int i = 0; i < t.backspaces; ++i) keys.Press(kBackspace);
     keys.Then([&] {
       shown = screen_.RowText(screen_.CursorRow()).substr(9, std::string(t.typed).size());
     });
@@ -163,7 +167,7 @@ TEST_F(InputFormTest, NumberFilledInInsertModeIsShownBeforeItsRangeIsChecked) {
 
 TEST_F(InputFormTest, InsertShiftsTheTextRightAndRefusesAFullField) {
   // "NO " less its O is "N "; E goes in between, and X would push the blank out of the field.
-  keys_.Extended(kIns).Extended(kEnd).Press(key::kBackspace).Type("E").Type("X").Extended(kF10);
+  keys_.Extended(kIns).Extended(kEnd).Press(kBackspace).Type("E").Type("X").Extended(kF10);
   Run();
   EXPECT_EQ(yesNo_, "NE ");
   EXPECT_EQ(beeps_, 1);
@@ -211,7 +215,7 @@ TEST_F(InputFormTest, RangeIsCheckedOnF10AndEscToo) {
   };
   const Case cases[] = {
       {4, "64000", 0, "Error value must be in the range 0 to 63999 - press any key & correct"},
-      {5, "1001", key::kEsc, "Error value must be in the range 0 to 1000 - press any key & correct"},
+      {5, "1001", kEsc, "Error value must be in the range 0 to 1000 - press any key & correct"},
       {2, "", 0, "Invalid number - press any key ... and make correction!"},
   };
   for (const Case& t : cases) {
@@ -254,11 +258,11 @@ TEST_F(InputFormTest, ArrowKeysFollowTheNeighbours) {
       .Then([&] { EXPECT_EQ(screen_.CursorCol(), 13) << "the last position of a full four-wide field"; })
       .Extended(kRight)
       .Then([&] { EXPECT_EQ(screen_.CursorRow(), 5) << "right at the end of a field"; })
-      .Press(key::kTab)
+      .Press(kTab)
       .Then([&] { EXPECT_EQ(screen_.CursorRow(), 6); })
-      .Extended(key::kShiftTabScan)
+      .Extended(platform::scan::kShiftTab)
       .Then([&] { EXPECT_EQ(screen_.CursorRow(), 5); })
-      .Press(key::kEsc);
+      .Press(kEsc);
   EXPECT_EQ(Run(), FormExit::kEscaped);
 }
 

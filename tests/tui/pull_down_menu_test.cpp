@@ -7,6 +7,8 @@
 namespace tui {
 namespace {
 
+using platform::ascii::kEnter;
+using platform::ascii::kEsc;
 using platform::scan::kDown;
 using platform::scan::kEnd;
 using platform::scan::kHome;
@@ -33,25 +35,33 @@ TEST_F(PullDownMenuTest, KeysPickAnEntry) {
     MenuChoice chosen;
   };
   const Case cases[] = {
-      {"Esc on the bar", [](auto& k) { k.Press(key::kEsc); }, {1, 1}, {0, 0}},
-      {"Esc in a sub-menu", [](auto& k) { k.Extended(kDown).Press(key::kEsc); }, {1, 1}, {0, 0}},
-      {"Down then Enter", [](auto& k) { k.Extended(kDown).Press(key::kEnter); }, {1, 1}, {1, 1}},
-      {"Enter opens, Enter chooses", [](auto& k) { k.Press(key::kEnter).Press(key::kEnter); }, {2, 1}, {2, 1}},
-      {"Right moves along the bar", [](auto& k) { k.Extended(kRight).Press(key::kEnter).Press(key::kEnter); }, {1, 1}, {2, 1}},
-      {"Left wraps to the last pick", [](auto& k) { k.Extended(kLeft).Press(key::kEnter).Press(key::kEnter); }, {1, 1}, {3, 1}},
-      {"Right wraps to the first pick", [](auto& k) { k.Extended(kRight, 3).Press(key::kEnter).Press(key::kEnter); }, {1, 1}, {1, 1}},
+      {"Esc on the bar", [](auto& k) { k.Press(kEsc); }, {1, 1}, {0, 0}},
+      {"Esc in a sub-menu", [](auto& k) { k.Extended(kDown).Press(kEsc); }, {1, 1}, {0, 0}},
+      {"Down then Enter", [](auto& k) { k.Extended(kDown).Press(kEnter); }, {1, 1}, {1, 1}},
+      {"Enter opens, Enter chooses", [](auto& k) { k.Press(kEnter).Press(kEnter); }, {2, 1}, {2, 1}},
+      {"Right moves along the bar", [](auto& k) { k.Extended(kRight).Press(kEnter).Press(kEnter); }, {1, 1}, {2, 1}},
+      {"Left wraps to the last pick", [](auto& k) { k.Extended(kLeft).Press(kEnter).Press(kEnter); }, {1, 1}, {3, 1}},
+      {"Right wraps to the first pick",
+       [](auto& k) { k.Extended(kRight, 3).Press(kEnter).Press(kEnter); },
+       {1, 1},
+       {1, 1}},
       {"Right in a sub-menu opens the neighbour's",
-       [](auto& k) { k.Press(key::kEnter).Extended(kRight, 2).Extended(kDown).Press(key::kEnter); }, {1, 1}, {3, 2}},
-      {"Left in a sub-menu wraps", [](auto& k) { k.Press(key::kEnter).Extended(kLeft).Extended(kEnd).Press(key::kEnter); }, {1, 1}, {3, 2}},
-      {"Up wraps in a sub-menu", [](auto& k) { k.Press(key::kEnter).Extended(kUp).Press(key::kEnter); }, {3, 1}, {3, 2}},
-      {"Down wraps in a sub-menu", [](auto& k) { k.Press(key::kEnter).Extended(kDown, 2).Press(key::kEnter); }, {3, 1}, {3, 1}},
-      {"Home goes to the first entry", [](auto& k) { k.Press(key::kEnter).Extended(kHome).Press(key::kEnter); }, {3, 2}, {3, 1}},
-      {"End goes to the last entry", [](auto& k) { k.Press(key::kEnter).Extended(kEnd).Press(key::kEnter); }, {3, 1}, {3, 2}},
-      {"starts on the entry last chosen", [](auto& k) { k.Press(key::kEnter).Press(key::kEnter); }, {3, 2}, {3, 2}},
+       [](auto& k) { k.Press(kEnter).Extended(kRight, 2).Extended(kDown).Press(kEnter); },
+       {1, 1},
+       {3, 2}},
+      {"Left in a sub-menu wraps",
+       [](auto& k) { k.Press(kEnter).Extended(kLeft).Extended(kEnd).Press(kEnter); },
+       {1, 1},
+       {3, 2}},
+      {"Up wraps in a sub-menu", [](auto& k) { k.Press(kEnter).Extended(kUp).Press(kEnter); }, {3, 1}, {3, 2}},
+      {"Down wraps in a sub-menu", [](auto& k) { k.Press(kEnter).Extended(kDown, 2).Press(kEnter); }, {3, 1}, {3, 1}},
+      {"Home goes to the first entry", [](auto& k) { k.Press(kEnter).Extended(kHome).Press(kEnter); }, {3, 2}, {3, 1}},
+      {"End goes to the last entry", [](auto& k) { k.Press(kEnter).Extended(kEnd).Press(kEnter); }, {3, 1}, {3, 2}},
+      {"starts on the entry last chosen", [](auto& k) { k.Press(kEnter).Press(kEnter); }, {3, 2}, {3, 2}},
       {"letters open a pick and choose an entry", [](auto& k) { k.Type("ea"); }, {1, 1}, {3, 2}},
       {"letters compare in upper case", [](auto& k) { k.Type("EQ"); }, {1, 1}, {3, 1}},
       {"a letter of no title is ignored", [](auto& k) { k.Type("zcxc"); }, {1, 1}, {2, 1}},
-      {"a letter in a sub-menu chooses only there", [](auto& k) { k.Type("eg").Press(key::kEnter); }, {1, 1}, {3, 1}},
+      {"a letter in a sub-menu chooses only there", [](auto& k) { k.Type("eg").Press(kEnter); }, {1, 1}, {3, 1}},
   };
   for (const Case& t : cases) {
     testsupport::ScriptedKeyboard keys;
@@ -86,7 +96,7 @@ TEST_F(PullDownMenuTest, DrawsTheBarFromColumn25AndDropsTheSubMenuUnderItsPick) 
         EXPECT_EQ(Text(35, 4, 15), " Configure ZUZ ");
         EXPECT_EQ(screen_.At(5, 55).ch, 177) << "the Exit sub-menu is gone";
       })
-      .Press(key::kEsc);
+      .Press(kEsc);
   menu_.Run(console_, {1, 1});
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(screen_.RowText(row), before.RowText(row)) << "row " << row;
 }
