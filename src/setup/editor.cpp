@@ -3,6 +3,7 @@
 #include "config/config_file.h"
 #include "platform/files.h"
 #include "platform/pc_color.h"
+#include "platform/run_error.h"
 #include "setup/crc16.h"
 #include "setup/screens.h"
 #include "tui/pull_down_menu.h"
@@ -39,7 +40,7 @@ int Editor::Run() {
   DrawMainScreen();
   RunMenu();
   ShowClosingScreen(console_.Screen());
-  return 0;
+  return platform::kNormalExit;
 }
 
 void Editor::Load() {
