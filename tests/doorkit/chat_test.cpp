@@ -78,7 +78,7 @@ class ChatTest : public testsupport::TerminalTest {
 
   // Runs the chat and returns what the caller received between the greeting and the farewell.
   std::string Chat() {
-    Sysop("\x1b");
+    Sysop(std::string{platform::ascii::kEsc});
     session.CurBg = Bg::kBlack, session.CurFg = Fg::kWhite, session.CurBlink = false;
     port.ClearSent();
     SysopChat();
