@@ -22,7 +22,6 @@ namespace {
 
 using platform::Bg;
 using platform::Fg;
-
 using platform::ascii::kCr;
 using platform::ascii::kLf;
 constexpr char kModemCr = '|';
