@@ -1,10 +1,10 @@
 #include "platform/line_settings.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <iterator>
 
+#include "platform/ascii.h"
 #include "platform/process.h"
 
 namespace platform {
@@ -21,11 +21,7 @@ constexpr SpeedEntry kSpeeds[] = {
     {230400, B230400}, {460800, B460800}, {921600, B921600}, {1000000, B1000000}, {2000000, B2000000},
 };
 
-bool SwitchedOn(std::string_view name) {
-  std::string value = GetEnv(name);
-  std::ranges::transform(value, value.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return value == "ON";
-}
+bool SwitchedOn(std::string_view name) { return UpperStr(GetEnv(name)) == "ON"; }
 
 }  // namespace
 
