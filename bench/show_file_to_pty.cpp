@@ -55,7 +55,7 @@ int ShowAsTheDoorDoes(const std::string& dir) {
   s.StatusTop[1] = "Benchmark caller";
   if (!doorkit::FossilInstalled()) return 1;
   doorkit::SetStatusMode(2);
-  doorkit::ShowFile(0, 3, 0, "WELCOME", dir);
+  doorkit::ShowFile(doorkit::Fg::kBlack, 3, doorkit::Fg::kBlack, "WELCOME", dir);
   return 0;
 }
 

@@ -20,7 +20,7 @@ bool SysopScreenExists(const std::string& dir, std::string_view name) {
 bool ShowSysopScreen(std::string_view name) {
   const std::string& dir = doorkit::Session().ProgramDir;
   if (!SysopScreenExists(dir, name)) return false;
-  constexpr int kNoColour = 0;
+  constexpr doorkit::Fg kNoColour = doorkit::Fg::kBlack;
   constexpr int kNoPausing = 3;
   doorkit::ShowFile(kNoColour, kNoPausing, kNoColour, name, dir);
   return true;

@@ -29,6 +29,7 @@ namespace {
 
 constexpr std::size_t kMaxLine = 255;
 constexpr std::int64_t kCheckIntervalMs = 50;
+constexpr Fg kNoColor = Fg::kBlack;  // a text or prompt colour of none
 
 namespace ctl {
 constexpr char kWaitForCr = platform::ascii::kCtrlA;
@@ -137,16 +138,16 @@ class ShowOutput {
 // counter and the paging switch.
 class FileShow {
  public:
-  FileShow(int textColor, int pauseMode, int promptColor)
-      : textColor_(Clamp(textColor, 15)),
+  FileShow(Fg textColor, int pauseMode, Fg promptColor)
+      : textColor_(textColor),
         pauseMode_(static_cast<PauseMode>(Clamp(pauseMode, 2))),
-        promptColor_(Clamp(promptColor, 15)),
+        promptColor_(promptColor),
         exitInfo_(ReadExitInfoNow()),
         out_(Session().BaudText) {}
 
   // An ANSI file is shown as drawn: no colour of ours and no pausing.
-  void ChooseAnsi() { textColor_ = 0, pauseMode_ = PauseMode::kNone, promptColor_ = 0; }
-  int TextColor() const { return textColor_; }
+  void ChooseAnsi() { textColor_ = kNoColor, pauseMode_ = PauseMode::kNone, promptColor_ = kNoColor; }
+  Fg TextColor() const { return textColor_; }
 
   // Shows one line; false when the caller answered the more prompt with N.
   bool ShowLine(std::string_view line) {
@@ -273,20 +274,18 @@ class FileShow {
   MacroSource Source() const { return MacroSource{exitInfo_, Session()}; }
 
   void RestoreTextColor() const {
-    if (textColor_ != 0) SetColor(Bg::kBlack, platform::FgFromNumber(textColor_), false);
+    if (textColor_ != kNoColor) SetColor(Bg::kBlack, textColor_, false);
   }
 
-  Fg PromptColor() const { return platform::FgFromNumber(promptColor_); }
-
   bool PauseCheck() {
-    if (promptColor_ == 0 || !paging_ || lineCount_ + 1 <= Session().PageLength) return true;
+    if (promptColor_ == kNoColor || !paging_ || lineCount_ + 1 <= Session().PageLength) return true;
     lineCount_ = 0;
     out_.Flush();
     switch (pauseMode_) {
       case PauseMode::kPauseLine:
         if (Session().StatusLineOn) ProtectStatusLine();
-        SetColor(Bg::kBlack, PromptColor(), false);
-        PausePrompt("---PAUSED---", PromptColor());
+        SetColor(Bg::kBlack, promptColor_, false);
+        PausePrompt("---PAUSED---", promptColor_);
         RestoreTextColor();
         return true;
       case PauseMode::kMorePrompt:
@@ -299,8 +298,8 @@ class FileShow {
 
   bool MorePrompt() const {
     static constexpr std::string_view kPrompt = "More? (Y,n) ";
-    SetColor(Bg::kBlack, PromptColor(), false);
-    WriteText(Bg::kBlack, PromptColor(), false, kPrompt);
+    SetColor(Bg::kBlack, promptColor_, false);
+    WriteText(Bg::kBlack, promptColor_, false, kPrompt);
     char answer = 0;
     while (answer != 'Y' && answer != 'N') {
       const char key = UpCase(static_cast<char>(GetKey()));
@@ -311,9 +310,9 @@ class FileShow {
     return answer == 'Y';
   }
 
-  int textColor_;
+  Fg textColor_;
   PauseMode pauseMode_;
-  int promptColor_;
+  Fg promptColor_;
   exitconv::ExitInfoRec exitInfo_;
   int lineCount_ = 0;
   bool paging_ = true;
@@ -328,7 +327,7 @@ std::string DirectoryPrefix(std::string_view dir) {
 
 }  // namespace
 
-void ShowFile(int textColor, int pauseMode, int promptColor, std::string_view name, std::string_view dir) {
+void ShowFile(Fg textColor, int pauseMode, Fg promptColor, std::string_view name, std::string_view dir) {
   if (Session().StatusLineOn) DrawStatusLine();
   FileShow show(textColor, pauseMode, promptColor);
 
@@ -350,7 +349,7 @@ void ShowFile(int textColor, int pauseMode, int promptColor, std::string_view na
     WriteLine(Bg::kBlack, Fg::kMagenta, false, path);
     return;
   }
-  if (show.TextColor() != 0) SetColor(Bg::kBlack, platform::FgFromNumber(show.TextColor()), false);
+  if (show.TextColor() != kNoColor) SetColor(Bg::kBlack, show.TextColor(), false);
 
   platform::TextLineReader reader(*file);
   std::string_view line;

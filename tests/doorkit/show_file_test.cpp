@@ -139,7 +139,7 @@ class ShowFileTest : public testsupport::TerminalTest {
 
   // Shows a file holding the given text and returns what reached the caller; the local byte
   // stream is left in console.text.
-  std::string Show(std::string_view text, int textColor = 0, int pauseMode = 0, int promptColor = 0) {
+  std::string Show(std::string_view text, Fg textColor = Fg::kBlack, int pauseMode = 0, Fg promptColor = Fg::kBlack) {
     dir.Write("SHOWN.TXT", text);
     console.text.clear();
     port.ClearSent();
@@ -418,7 +418,7 @@ TEST_F(ShowFileTest, HangUpOrTimeLimitEndsALongFileAtTheNextCheck) {
     const std::int64_t eventMs = clock.SteadyMs() + (c.dropCarrier ? 1'000 : toNextMinute);
     if (c.dropCarrier) port.DropCarrierAt(eventMs);
     paced.WatchFor(eventMs);
-    EXPECT_EQ(ExitCodeOf([&] { ShowFile(0, 0, 0, "long", dir.Path()); }), c.exitCode);
+    EXPECT_EQ(ExitCodeOf([&] { ShowFile(Fg::kBlack, 0, Fg::kBlack, "long", dir.Path()); }), c.exitCode);
     // The display ended well inside the file, soon after the event, and what the caller got is
     // the file's start unchanged.
     const std::string& sent = port.Sent();
@@ -440,7 +440,7 @@ TEST_F(ShowFileTest, AnsiOrPlainFileByTheCallersGraphics) {
   for (const Case& c : {Case{1, "ansi\r\n"}, Case{0, "plain\r\n"}}) {
     session.AnsiGraphics = c.ansi;
     port.ClearSent();
-    ShowFile(0, 0, 0, "UINFO", dir.Path());
+    ShowFile(Fg::kBlack, 0, Fg::kBlack, "UINFO", dir.Path());
     EXPECT_EQ(port.Sent(), c.shown) << int{c.ansi};
   }
 }
@@ -448,13 +448,13 @@ TEST_F(ShowFileTest, AnsiOrPlainFileByTheCallersGraphics) {
 TEST_F(ShowFileTest, NameWithADotIsUsedAsGivenWhateverItsCase) {
   dir.Write("telsysop.txt", "sysop\r\n");
   port.ClearSent();
-  ShowFile(0, 0, 0, "telsysop.txt", dir.Path());
+  ShowFile(Fg::kBlack, 0, Fg::kBlack, "telsysop.txt", dir.Path());
   EXPECT_EQ(port.Sent(), "sysop\r\n");
 }
 
 TEST_F(ShowFileTest, MissingFileIsReportedInBlueAndMagenta) {
   port.ClearSent();
-  ShowFile(0, 0, 0, "nothere", dir.Path());
+  ShowFile(Fg::kBlack, 0, Fg::kBlack, "nothere", dir.Path());
   const std::string path = UpperStr(dir.Path()) + "NOTHERE.ASC";
   EXPECT_EQ(port.Sent(), "\x1b[0;0;34;40mShowFile Error: missing file: \x1b[0;0;35;40m" + path + "\r\n");
   const platform::TextScreen& screen = console.Screen();
@@ -467,7 +467,7 @@ TEST_F(ShowFileTest, MissingDropFileEndsTheProgramWithCodeFive) {
   std::remove(dir.File("exitinfo.bbs").c_str());
   dir.Write("SHOWN.TXT", "text\r\n");
   port.ClearSent();
-  EXPECT_EQ(ExitCodeOf([&] { ShowFile(0, 0, 0, "shown.txt", dir.Path()); }), 5);
+  EXPECT_EQ(ExitCodeOf([&] { ShowFile(Fg::kBlack, 0, Fg::kBlack, "shown.txt", dir.Path()); }), 5);
   EXPECT_EQ(port.Sent(), "");
 }
 
@@ -475,7 +475,7 @@ TEST_F(ShowFileTest, ShortDropFileIsARunTimeError) {
   dir.Write("exitinfo.bbs", std::string(100, '\0'));
   dir.Write("SHOWN.TXT", "text\r\n");
   try {
-    ShowFile(0, 0, 0, "shown.txt", dir.Path());
+    ShowFile(Fg::kBlack, 0, Fg::kBlack, "shown.txt", dir.Path());
     FAIL() << "no error";
   } catch (const platform::RunTimeError& e) {
     EXPECT_EQ(e.Code(), 100);
@@ -483,16 +483,16 @@ TEST_F(ShowFileTest, ShortDropFileIsARunTimeError) {
 }
 
 TEST_F(ShowFileTest, TextColourIsSetAtTheStartAndAnAnsiFileGetsNone) {
-  EXPECT_EQ(Show("x\r\n", 14), "\x1b[0;1;33;40mx\r\n");
+  EXPECT_EQ(Show("x\r\n", Fg::kYellow), "\x1b[0;1;33;40mx\r\n");
   dir.Write("ART.ANS", "y\r\n");
   port.ClearSent();
-  ShowFile(14, 2, 12, "art", dir.Path());
+  ShowFile(Fg::kYellow, 2, Fg::kLightRed, "art", dir.Path());
   EXPECT_EQ(port.Sent(), "y\r\n");
 }
 
 TEST_F(ShowFileTest, MorePromptAfterEveryPageUntilTheCallerSaysNo) {
   port.Type("\rx?n");  // Enter goes on; other keys wait for Y or N
-  const std::string sent = Show(NumberedLines(60), 0, 2, 14);
+  const std::string sent = Show(NumberedLines(60), Fg::kBlack, 2, Fg::kYellow);
   const std::string yellow = "\x1b[0;1;33;40m";
   std::string erase;
   for (int i = 0; i < 12; ++i) erase += "\b \b";
@@ -506,7 +506,7 @@ TEST_F(ShowFileTest, MorePromptAfterEveryPageUntilTheCallerSaysNo) {
 
 TEST_F(ShowFileTest, PauseLineWaitsForAnyKeyAndRestoresTheTextColour) {
   port.Type("q");
-  const std::string sent = Show(NumberedLines(26), 7, 1, 12);
+  const std::string sent = Show(NumberedLines(26), Fg::kLightGrey, 1, Fg::kLightRed);
   EXPECT_EQ(Count(sent, "---PAUSED---"), 1);
   EXPECT_NE(sent.find(NumberedLines(24) + "\x1b[0;1;31;40m"), std::string::npos);
   // After the prompt: the prompt erased, the text colour set again, and the rest of the file.
@@ -517,22 +517,25 @@ TEST_F(ShowFileTest, PauseLineWaitsForAnyKeyAndRestoresTheTextColour) {
 TEST_F(ShowFileTest, PagingNeedsAPromptColourAndThePagingSwitch) {
   struct Case {
     std::string head;  // put in front of the first line
-    int pauseMode, promptColor, pageLength;
+    int pauseMode;
+    Fg promptColor;
+    int pageLength;
     int prompts;
   };
   const Case cases[] = {
-      {"", 2, 0, 24, 0},        // no prompt colour: never
-      {"\x05", 2, 14, 24, 0},  // paging switched off
-      {"\x05\x04", 2, 14, 24, 1},
-      {"", 2, 14, 10, 2},       // the caller's page length
-      {"", 0, 14, 24, 0},
-      {"", 3, 14, 24, 0},       // out of range: none
+      {"", 2, Fg::kBlack, 24, 0},       // no prompt colour: never
+      {"\x05", 2, Fg::kYellow, 24, 0},  // paging switched off
+      {"\x05\x04", 2, Fg::kYellow, 24, 1},
+      {"", 2, Fg::kYellow, 10, 2},      // the caller's page length
+      {"", 0, Fg::kYellow, 24, 0},
+      {"", 3, Fg::kYellow, 24, 0},      // out of range: none
   };
   for (const Case& c : cases) {
     session.PageLength = static_cast<std::uint8_t>(c.pageLength);
     port.Type("yyy");
-    const std::string sent = Show(c.head + NumberedLines(25), 0, c.pauseMode, c.promptColor);
-    EXPECT_EQ(Count(sent, "More? (Y,n) "), c.prompts) << c.pauseMode << "/" << c.promptColor << "/" << c.pageLength;
+    const std::string sent = Show(c.head + NumberedLines(25), Fg::kBlack, c.pauseMode, c.promptColor);
+    EXPECT_EQ(Count(sent, "More? (Y,n) "), c.prompts)
+        << c.pauseMode << "/" << platform::ColorNumber(c.promptColor) << "/" << c.pageLength;
     while (port.Status().dataReady) port.Receive();
   }
 }
@@ -541,7 +544,7 @@ TEST_F(ShowFileTest, EmptyLinesCountButNeverPause) {
   session.PageLength = 2;
   port.Type("y");
   // Line 2 is empty, so the first check that finds the page full comes after line 3.
-  const std::string sent = Show("a\r\n\r\nb\r\nc\r\n", 0, 2, 14);
+  const std::string sent = Show("a\r\n\r\nb\r\nc\r\n", Fg::kBlack, 2, Fg::kYellow);
   const std::string yellow = "\x1b[0;1;33;40m";
   EXPECT_EQ(sent.substr(0, 8 + yellow.size() + 5), "a\r\n\r\nb\r\n" + yellow + "More?");
   EXPECT_EQ(Count(sent, "More?"), 1);

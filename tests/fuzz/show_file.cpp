@@ -57,9 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kit.keyboard.Type(keys);
   }
   const int pauseMode = (switches >> 5) & 3;
+  const doorkit::Fg textColor = platform::FgFromNumber(colours);
+  const doorkit::Fg promptColor = platform::FgFromNumber(colours >> 4);
   const int code = fuzzsupport::ExitCodeOf([&] {
     doorkit::DoorTick();  // the minute of the start, as the door's first tick counts it
-    doorkit::ShowFile(colours & 0x0F, pauseMode, colours >> 4, "shown.txt", dir);
+    doorkit::ShowFile(textColor, pauseMode, promptColor, "shown.txt", dir);
   });
   Require(code == -1 || code == (remote ? kCarrierLost : kTimeLimit), "the display ends, or the call does");
   if (!remote) Require(kit.port.Sent().empty(), "nothing reaches the line in local mode");
