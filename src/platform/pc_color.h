@@ -27,6 +27,7 @@ enum class Fg : std::uint8_t {
   kWhite,
 };
 
+// The low eight of the foregrounds, by the same names and numbers.
 enum class Bg : std::uint8_t {
   kBlack,
   kBlue,
