@@ -134,7 +134,7 @@ Account AccountOfCaller() {
 // lines ending in CR LF. The new content goes to a temporary file that is renamed over the old
 // one, so the caller's drop file is never missing or half written; the name keeps the bulletin
 // board's spelling. Exit code 4 when the file has gone.
-void ShowInDorinfo(int lineNumber, const std::string& value) {
+void RewriteDorinfoLine(int lineNumber, const std::string& value) {
   if (Session().DropFileRead != DropFileType::kDorinfo) return;
   const std::string name = Session().DropDir + DorinfoFileName();
   if (!FileExists(name)) platform::Halt(4);
@@ -148,7 +148,7 @@ void ShowInDorinfo(int lineNumber, const std::string& value) {
 // Rewrites line n of the DOOR.SYS that takes the results, one of the lines bulletin boards read
 // back, with what `value` makes of it; the RemoteAccess 1.11 style and a file without line n stay
 // as they are. Exit code 4 when the file has gone.
-void ShowInDoorSys(int n, const std::function<std::string(const std::string&)>& value) {
+void RewriteDoorSysLine(int n, const std::function<std::string(const std::string&)>& value) {
   if (!Session().DoorSysResults) return;
   const std::string name = Session().DropDir + "door.sys";
   if (!FileExists(name)) platform::Halt(4);
@@ -161,7 +161,7 @@ void ShowChange() {
   if (Session().StatusLineOn) DrawStatusLine();
 }
 
-// The drop files that board hosts of today leave have no flags to change.
+// Only EXITINFO.BBS holds the flags; DOOR.SYS and DOOR32.SYS have none.
 void ChangeFlag(int flag, const std::function<std::uint8_t(std::uint8_t set, std::uint8_t bit)>& change) {
   if (AccountOfCaller() != Account::kExitInfo || flag < 1 || flag > kFlagCount) return;
   const auto set = ExitInfoRec::FlagSet((flag - 1) / 8);
@@ -181,7 +181,7 @@ void ChangeMinutes(int delta) {
       r.Set(ExitInfoRec::kTimeLimit, static_cast<std::uint16_t>(r.Get(ExitInfoRec::kTimeLimit) + delta));
     });
     const auto limit = static_cast<std::int16_t>(rec.Get(ExitInfoRec::kTimeLimit));
-    ShowInDorinfo(kMinutesLine, std::to_string(limit > 0 ? limit : 0));
+    RewriteDorinfoLine(kMinutesLine, std::to_string(limit > 0 ? limit : 0));
   }
   ShowChange();
 }
@@ -221,7 +221,7 @@ void SetSubscriptionDate(std::string_view date) {
       break;
     case Account::kSessionRecord:
       Session().ExitInfo.Set(ExitInfoRec::kSubDate, value);
-      ShowInDoorSys(door_sys_line::kExpiryDate, [&](const std::string& old) { return DateInFormatOf(old, value); });
+      RewriteDoorSysLine(door_sys_line::kExpiryDate, [&](const std::string& old) { return DateInFormatOf(old, value); });
       break;
   }
   ShowChange();
@@ -232,11 +232,11 @@ void SetSecurityLevel(std::uint16_t level) {
     case Account::kNone: return;
     case Account::kExitInfo:
       ChangeExitInfo([level](ExitInfoRec& r) { r.Set(ExitInfoRec::kSecurityLevel, level); });
-      ShowInDorinfo(kSecurityLine, WordToStr(level));
+      RewriteDorinfoLine(kSecurityLine, WordToStr(level));
       break;
     case Account::kSessionRecord:
       Session().ExitInfo.Set(ExitInfoRec::kSecurityLevel, level);
-      ShowInDoorSys(door_sys_line::kSecurity, [level](const std::string&) { return WordToStr(level); });
+      RewriteDoorSysLine(door_sys_line::kSecurity, [level](const std::string&) { return WordToStr(level); });
       break;
   }
   Session().CallerSecurity = level;
