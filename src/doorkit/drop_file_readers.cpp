@@ -139,7 +139,7 @@ DropFileCaller CallerOfDoorSys(DoorSysStyle style, const std::vector<std::string
   return caller;
 }
 
-// Without a node on the command line (/N), the node DOOR32.SYS names (1..99) names the logs.
+// The node DOOR32.SYS names, 1..99, as two digits; nothing for anything else.
 std::optional<std::string> Door32Node(const std::string& text) {
   const std::uint16_t node = ValWord(text);
   if (ValErrorPos(text) != 0 || node < 1 || node > 99) return std::nullopt;

@@ -79,6 +79,7 @@ void TakeCaller(const DropFileCaller& caller) {
   s.ComLineName = caller.comLineName;
   s.Door32CommType = caller.door32CommType;
   s.Door32Handle = caller.door32Handle;
+  // Without a node on the command line (/N), the node the drop file names names the logs.
   if (caller.nodeText && !s.MultiNode) s.NodeText = *caller.nodeText;
   s.DropPassword = caller.password;
   s.DoorSysResults = caller.doorSysResults;
