@@ -2,6 +2,7 @@
 
 #include "doorkit/debug_log.h"
 #include "doorkit/door_sys.h"
+#include "doorkit/exit_codes.h"
 #include "doorkit/strings.h"
 #include "platform/files.h"
 #include "platform/run_error.h"
@@ -152,7 +153,7 @@ std::vector<std::string> ReadDorinfoLines(const std::string& name) { return Read
 
 DropFileCaller ReadDorinfo(const std::string& name) {
   DebugLog("Searching For " + name);
-  RequireFile(name, 4);
+  RequireFile(name, exit_code::kDorinfoMissing);
   DebugLog("Reading Dorinfo");
   std::vector<std::string> line = ReadDorinfoLines(name);
   for (std::string& text : line) text = Trim(text);
@@ -175,7 +176,7 @@ DropFileCaller ReadDorinfo(const std::string& name) {
 
 ExitInfoRec ReadExitInfo(const std::string& name) {
   DebugLog("Searching for " + name);
-  RequireFile(name, 5);
+  RequireFile(name, exit_code::kExitInfoMissing);
   DebugLog("Reading EXITINFO.BBS");
   platform::DosFile file = platform::DosFile::Open(name, platform::OpenMode::kReadWrite);
   platform::Bytes raw(ExitInfoRec::kSize);
@@ -186,7 +187,7 @@ ExitInfoRec ReadExitInfo(const std::string& name) {
 
 DropFileCaller ReadDoorSys(const std::string& name) {
   DebugLog("Looking for " + name);
-  RequireFile(name, 4);
+  RequireFile(name, exit_code::kDorinfoMissing);
   const DoorSysFile file = DoorSysFile::Read(name);
   std::vector<std::string> lines;
   for (int n = 1; n <= kDoorSysLines; ++n) lines.push_back(file.Line(n));
@@ -210,7 +211,7 @@ DropFileCaller ReadDoorSys(const std::string& name) {
 DropFileCaller ReadDoor32Sys(const std::string& dir) {
   const std::string name = dir + "door32.sys";
   DebugLog("Looking for " + name);
-  RequireFile(name, 4);
+  RequireFile(name, exit_code::kDorinfoMissing);
   const std::vector<std::string> line = ReadLines(name, kDoor32Lines);
   DropFileCaller caller;
   caller.source = DropFileType::kDoor32Sys;

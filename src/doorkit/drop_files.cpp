@@ -8,6 +8,7 @@
 #include "doorkit/door_sys.h"
 #include "doorkit/drop_file_readers.h"
 #include "doorkit/environment.h"
+#include "doorkit/exit_codes.h"
 #include "doorkit/input.h"
 #include "doorkit/node_status.h"
 #include "doorkit/session.h"
@@ -107,7 +108,7 @@ void AssignOnlineMessageName() {
 // place; exit code 5 when the file is missing. Returns the changed record.
 ExitInfoRec ChangeExitInfo(const std::function<void(ExitInfoRec&)>& change) {
   const std::string name = Session().DropDir + "exitinfo.bbs";
-  if (!FileExists(name)) platform::Halt(5);
+  if (!FileExists(name)) platform::Halt(exit_code::kExitInfoMissing);
   platform::DosFile file = platform::DosFile::Open(name, platform::OpenMode::kReadWrite);
   platform::Bytes raw(ExitInfoRec::kSize);
   file.ReadExact(0, raw);
@@ -138,7 +139,7 @@ Account AccountOfCaller() {
 void RewriteDorinfoLine(int lineNumber, const std::string& value) {
   if (Session().DropFileRead != DropFileType::kDorinfo) return;
   const std::string name = Session().DropDir + DorinfoFileName();
-  if (!FileExists(name)) platform::Halt(4);
+  if (!FileExists(name)) platform::Halt(exit_code::kDorinfoMissing);
   std::vector<std::string> lines = ReadDorinfoLines(name);
   lines[static_cast<std::size_t>(lineNumber - 1)] = value;
   std::string content;
@@ -152,7 +153,7 @@ void RewriteDorinfoLine(int lineNumber, const std::string& value) {
 void RewriteDoorSysLine(int n, const std::function<std::string(const std::string&)>& value) {
   if (!Session().DoorSysResults) return;
   const std::string name = Session().DropDir + "door.sys";
-  if (!FileExists(name)) platform::Halt(4);
+  if (!FileExists(name)) platform::Halt(exit_code::kDorinfoMissing);
   DoorSysFile file = DoorSysFile::Read(name);
   if (file.Style() == DoorSysStyle::kRemoteAccess111) return;
   if (file.SetLine(n, value(file.Line(n)))) file.Write(name);
