@@ -84,7 +84,6 @@ void UseHostDropFile() {
 void UseDoorSysMode() {
   UseHostDropFile();
   doorkit::Session().UseDoorSys = true;
-  doorkit::Session().DoorSysResults = true;
 }
 
 void UseDoor32Mode() {
