@@ -70,7 +70,8 @@ void BlankFrom(const Cell* from, Cell* to) {
   auto* out = reinterpret_cast<std::uint8_t*>(to);
   int i = 0;
 #if defined(__SSE2__)
-  // Eight cells a step, the character the low byte of each pair.
+  // Eight cells a step, the character the low byte of each pair: the compiler leaves the word loop
+  // below a word a step when it cannot tell the two rows apart.
   const __m128i attributes = _mm_set1_epi16(static_cast<short>(0xFF00));
   const __m128i spaces = _mm_set1_epi16(0x0020);
   for (; i + 16 <= 2 * TextScreen::kCols; i += 16) {
