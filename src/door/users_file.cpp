@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "doorkit/strings.h"
+#include "platform/ascii.h"
 
 namespace door {
 namespace {
@@ -13,14 +13,8 @@ namespace {
 // 256 page faults.
 constexpr std::size_t kReadBlockBytes = 128 << 10;
 
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return doorkit::UpCase(x) == doorkit::UpCase(y);
-         });
-}
-
 // The characters of a counted string in a record, its length byte clamped to the field.
-std::string_view CountedView(const std::uint8_t* record, exitconv::StringField field) {
+std::string_view CountedView(const std::uint8_t* record, platform::StringField field) {
   const std::size_t length = std::min<std::size_t>(record[field.offset], field.max);
   return {reinterpret_cast<const char*>(record + field.offset + 1), length};
 }
@@ -40,7 +34,7 @@ class NumberKeys {
     }
   }
   // False when no number can equal the phone in the field of the record.
-  bool MayHold(const std::uint8_t* record, exitconv::StringField field) const {
+  bool MayHold(const std::uint8_t* record, platform::StringField field) const {
     const std::size_t length = std::min<std::size_t>(record[field.offset], field.max);
     // The last character, or for an empty phone its length byte, which is then 0 as well.
     return held_[length][record[field.offset + length]];
@@ -93,7 +87,7 @@ std::optional<std::string> FindOtherUserWithNumber(const platform::DosFile& file
           !IsOneOf(CountedView(record, fields.voicePhone), numbers))
         continue;
       const std::string_view name = CountedView(record, fields.name);
-      if (!SameNameIgnoringCase(name, callerName)) return std::string(name);
+      if (!platform::EqualNoCase(name, callerName)) return std::string(name);
     }
   }
   return std::nullopt;
