@@ -41,26 +41,15 @@ int SecondsSince(int start) {
   return now - start;
 }
 
-// The part of CallbackNumber that came from the caller: behind the long-distance prefix of a
-// long-distance call, or behind the two-character "P-" prefix a TELVER.LOC line gives a local
-// call (a line without a prefix never has "-" second, since such a line would be read as one).
-// The sysop's prefixes may hold anything, "|" included.
-std::string_view CallersPart(std::string_view number) {
-  const DoorState& door = Door();
-  const std::string& ldPrefix = door.Config.LdPrefix;
-  if (!door.IsLocalCall && door.Config.MakeLongDistance && number.starts_with(ldPrefix))
-    return number.substr(ldPrefix.size());
-  if (door.IsLocalCall && number.size() > 2 && number[1] == '-') return number.substr(2);
-  return number;
-}
-
 // Nothing the caller supplied reaches the modem unless it is a phone number; the number dialogue
 // refuses such numbers already, so this is the last guard before the dial command is built. The
 // caller, still on the first call, is told, and the refusal ends as the door's other refusals of
-// a callback do.
+// a callback do. Only the caller's part is checked: the sysop's prefixes may hold anything, "|"
+// included.
 void RefuseUndialableNumber() {
-  const std::string& number = Door().CallbackNumber;
-  if (IsDialableNumber(CallersPart(number))) return;
+  const CallbackNumberParts& parts = Door().CallbackNumber;
+  if (IsDialableNumber(parts.CallersPart())) return;
+  const std::string number = parts.Text();
   doorkit::LocalWriteLine(0, 12, false, "Not a phone number, not dialled: " + number);
   doorkit::WriteLine(0, 3, false, "That phone number cannot be dialled.");
   WriteLog("Refused to dial " + number + " - not a phone number");
@@ -164,11 +153,12 @@ void TakeCall(const std::string& result) {
 // session's line.
 std::string Dial() {
   const DoorState& door = Door();
+  const std::string number = door.CallbackNumber.Text();
   doorkit::LocalWrite(0, 14, false, "Dialing ");
-  doorkit::LocalWriteLine(0, 13, false, door.CallbackNumber);
-  ModemSend(door.Config.DialPrefix + door.CallbackNumber + "|");
+  doorkit::LocalWriteLine(0, 13, false, number);
+  ModemSend(door.Config.DialPrefix + number + "|");
   const int dialStart = SecondsSinceMidnight();
-  WriteLog("Dialed " + door.Config.DialPrefix + door.CallbackNumber);
+  WriteLog("Dialed " + door.Config.DialPrefix + number);
   for (;;) {
     CheckLocalAbort();
     const std::string result = WaitDialResult();

@@ -15,7 +15,6 @@
 #include "door/sysop_screen.h"
 #include "doorkit/output.h"
 #include "doorkit/session.h"
-#include "doorkit/strings.h"
 #include "platform/run_error.h"
 
 namespace door {
@@ -28,11 +27,13 @@ void WriteLines(int fg, std::initializer_list<std::string_view> lines) {
   for (std::string_view line : lines) doorkit::WriteLine(0, fg, false, line);
 }
 
-// The number without the board's own area code and the separator after it, when it starts with it.
-std::string WithoutOwnAreaCode(const std::string& number) {
+// Leaves the board's own area code and the separator after it out of the number the caller chose,
+// when it starts with it.
+void LeaveOutOwnAreaCode() {
+  CallbackNumberParts& number = Door().CallbackNumber;
   const std::string& areaCode = Door().Config.AreaCode;
-  if (areaCode.size() != 3 || !number.starts_with(areaCode)) return number;
-  return number.substr(std::min<std::size_t>(4, number.size()));
+  if (areaCode.size() != 3 || !number.chosen.starts_with(areaCode)) return;
+  number.areaCodeLeftOut = std::min<std::size_t>(4, number.chosen.size());
 }
 
 // A board that makes no long-distance callbacks may give such callers a provisional level.
@@ -62,10 +63,10 @@ std::string WithoutOwnAreaCode(const std::string& number) {
 
 void AdjustLongDistanceNumber() {
   DoorState& door = Door();
-  if (door.NoAreaCodeSwitch) door.CallbackNumber = WithoutOwnAreaCode(door.CallbackNumber);
+  if (door.NoAreaCodeSwitch) LeaveOutOwnAreaCode();
   // Only a board that makes long-distance callbacks comes this far.
-  door.CallbackNumber = doorkit::Cut(door.Config.LdPrefix + door.CallbackNumber, kCallbackNumberMax);
-  WriteLog("LD # => " + doorkit::Session().CallerLocation + " - " + door.CallbackNumber);
+  door.CallbackNumber.prefix = door.Config.LdPrefix;
+  WriteLog("LD # => " + doorkit::Session().CallerLocation + " - " + door.CallbackNumber.Text());
 }
 
 void ExplainNumberHandling() {
@@ -83,7 +84,7 @@ void ExplainNumberHandling() {
 }
 
 void ShowNumberToDial() {
-  const std::string& number = Door().CallbackNumber;
+  const std::string number = Door().CallbackNumber.Text();
   doorkit::ClearScreen();
   doorkit::WriteText(0, 3, false, "The Callback door will be calling your modem from ");
   doorkit::WriteText(0, 11, false, Door().Config.BbsLocation);
@@ -102,7 +103,7 @@ void ShowNumberToDial() {
 }
 
 bool CallerConfirmsNumber() {
-  const std::string& number = Door().CallbackNumber;
+  const std::string number = Door().CallbackNumber.Text();
   const std::string& location = doorkit::Session().CallerLocation;
   doorkit::WriteText(0, 3, false, "Does the phone number ");
   doorkit::WriteText(0, 14, false, number);
@@ -125,7 +126,7 @@ bool CallerConfirmsNumber() {
   }
   doorkit::NewLine();
   PressAnyKey();
-  UserAbort("Phone Number " + Door().CallbackNumber + " Did Not Look like a dialable number to the User");
+  UserAbort("Phone Number " + Door().CallbackNumber.Text() + " Did Not Look like a dialable number to the User");
 }
 
 }  // namespace
@@ -137,13 +138,13 @@ void ConfirmNumber() {
   } else {
     // Numbers in the European format are not screened; the number the caller gave is still the
     // one that TELVER.OK records once the caller is verified.
-    door.ScreenedNumber = door.CallbackNumber;
+    door.ScreenedNumber = door.CallbackNumber.Text();
   }
   if (!door.Config.MakeLongDistance && !door.IsLocalCall) RefuseLongDistance();
   if (!door.IsLocalCall) AdjustLongDistanceNumber();
   ExplainNumberHandling();
-  // A local number that got a dial prefix from TELVER.LOC starts with it and keeps its area code.
-  if (door.IsLocalCall) door.CallbackNumber = WithoutOwnAreaCode(door.CallbackNumber);
+  // A local number that got a dial prefix from TELVER.LOC keeps its area code.
+  if (door.IsLocalCall && door.CallbackNumber.prefix.empty()) LeaveOutOwnAreaCode();
   ShowNumberToDial();
   if (!CallerConfirmsNumber()) AbortWrongNumber();
 }

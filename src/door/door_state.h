@@ -12,6 +12,23 @@ namespace door {
 inline constexpr std::size_t kPhoneNumberMax = 12;
 inline constexpr std::size_t kCallbackNumberMax = 20;
 
+// The number the door calls back, kept in the parts it is made of, so that its text is built from
+// them and the caller's own part is known without taking the text apart.
+struct CallbackNumberParts {
+  std::string chosen{};             // the caller's number as the number dialogue took it
+  std::size_t areaCodeLeftOut = 0;  // front characters of chosen the call leaves out: the board's
+                                    // own area code and the separator after it
+  std::string prefix{};             // the dial prefix of the TELVER.LOC line of a local call, or
+                                    // LdPrefix of a long-distance call
+
+  // The caller's part as it is dialled: chosen without the area code left out, as far as it fits
+  // behind the prefix.
+  std::string CallersPart() const;
+  // The prefix and the caller's part, at most 20 characters: what the caller is asked about, what
+  // is logged and listed, and what is dialled behind DialPrefix.
+  std::string Text() const;
+};
+
 struct DoorState {
   std::string ProgramNameText = " TELVER 1.00";  // 20
   bool QuitRequested = false;
@@ -21,7 +38,7 @@ struct DoorState {
   bool NodeGiven = false;         // /N was on the command line
   std::string VoiceNumber;        // 12
   std::string DataNumber;         // 12
-  std::string CallbackNumber;     // 20
+  CallbackNumberParts CallbackNumber;
   std::string ScreenedNumber;     // 20
   bool IsLocalCall = false;
   bool Reconnected = false;

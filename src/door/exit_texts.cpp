@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "door/exit_codes.h"
 #include "doorkit/session.h"
 
 namespace door {
@@ -53,18 +54,18 @@ constexpr CodeText kErrorTexts[] = {
 };
 
 constexpr CodeText kExitReasons[] = {
-    {0, "Normal Termination"},
-    {1, "Carrier Lost"},
-    {2, "Time Limit Exceeded"},
-    {3, "User Inactivity Timeout"},
-    {5, "Cannot Find ExitInfo.Bbs"},
-    {6, "Directory Change/Read Error"},
-    {7, "CTS Timeout"},
-    {8, "Forced Exit via RAXIT Semaphore"},
-    {9, "File Lock Timeout"},
-    {10, "User Logged Off"},
-    {15, "Sysop Attention Required!"},
-    {255, "Sysop Hit Ctrl-Break!"},
+    {exit_code::kNormal, "Normal Termination"},
+    {exit_code::kCarrierLost, "Carrier Lost"},
+    {exit_code::kTimeLimit, "Time Limit Exceeded"},
+    {exit_code::kInactivity, "User Inactivity Timeout"},
+    {exit_code::kExitInfoMissing, "Cannot Find ExitInfo.Bbs"},
+    {exit_code::kDirectoryError, "Directory Change/Read Error"},
+    {exit_code::kTransmitTimeout, "CTS Timeout"},
+    {exit_code::kRaxitSemaphore, "Forced Exit via RAXIT Semaphore"},
+    {exit_code::kFileLockTimeout, "File Lock Timeout"},
+    {exit_code::kHangUp, "User Logged Off"},
+    {exit_code::kSysopAttention, "Sysop Attention Required!"},
+    {exit_code::kCtrlBreak, "Sysop Hit Ctrl-Break!"},
 };
 
 template <std::size_t N>
@@ -88,7 +89,7 @@ std::string ErrorText(int code) { return std::string(ErrorPrefix(code)) + TextOf
 
 std::string ExitReasonText(int code) {
   // The missing drop file is named after the one the session was read from.
-  if (code == 4) {
+  if (code == exit_code::kDorinfoMissing) {
     const doorkit::DoorSession& s = doorkit::Session();
     if (s.UseDoor32Sys) return "Cannot Find Door32.Sys";
     return s.UseDoorSys ? "Cannot Find Door.Sys" : "Cannot Find Dorinfo1.Def";

@@ -67,7 +67,7 @@ std::optional<std::string> LookUpInList(std::string_view listName, std::string_v
 }
 
 void CheckAlreadyCalled() {
-  const std::string& number = Door().CallbackNumber;
+  const std::string number = Door().CallbackNumber.Text();
   const auto called = LookUpInList(kOkListName, "Checking Phone Numbers Already Called.", std::span(&number, 1));
   if (!called) return;
   WriteLog(*called + " Already Called!");
@@ -100,32 +100,32 @@ void CheckBarred(std::span<const std::string> numbers) {
 
 void ScreenNumber() {
   DoorState& door = Door();
-  RefuseJokeNumber(door.CallbackNumber);
+  const std::string number = door.CallbackNumber.Text();
+  RefuseJokeNumber(number);
   doorkit::WriteLine(0, 14, false, "Checking to see if this will be a local call.");
   door.IsLocalCall = false;
-  ClassifyNumber(doorkit::LeftStr(door.CallbackNumber, kExchangeLength));
-  WriteLog("Using phone # " + door.CallbackNumber);
-  door.ScreenedNumber = door.CallbackNumber;
+  ClassifyNumber(doorkit::LeftStr(number, kExchangeLength));
+  WriteLog("Using phone # " + door.CallbackNumber.Text());
+  door.ScreenedNumber = door.CallbackNumber.Text();
   PressAnyKey();
 }
 
 void ClassifyNumber(std::string_view head) {
   DoorState& door = Door();
-  const std::string asGiven = door.CallbackNumber;
   if (const auto local = FindLocalExchange(head)) {
     door.IsLocalCall = true;
-    door.CallbackNumber = doorkit::Cut(local->dialPrefix + door.CallbackNumber, kCallbackNumberMax);
-    WriteLog(door.CallbackNumber + " Is a Local Number");
+    door.CallbackNumber.prefix = local->dialPrefix;
+    WriteLog(door.CallbackNumber.Text() + " Is a Local Number");
   } else {
-    WriteLog(door.CallbackNumber + " Is Long Distance");
+    WriteLog(door.CallbackNumber.Text() + " Is Long Distance");
   }
   // A number that will not be dialled needs no further checks.
   if (!door.IsLocalCall && !door.Config.MakeLongDistance) return;
 
   // The user file and the sysop's bar list hold numbers as callers and sysops write them, without
   // the dial prefix that TELVER.LOC may have added: both forms are looked for there.
-  std::vector<std::string> numbers{door.CallbackNumber};
-  if (asGiven != door.CallbackNumber) numbers.push_back(asGiven);
+  std::vector<std::string> numbers{door.CallbackNumber.Text()};
+  if (door.CallbackNumber.chosen != numbers.front()) numbers.push_back(door.CallbackNumber.chosen);
   if (door.Config.CheckDuplicates) {
     if (door.Config.DupCheckUsersBbs) CheckUserFileOfBoard(numbers);
     else CheckAlreadyCalled();
@@ -143,7 +143,7 @@ void CheckUsersBbs(UsersLayout layout, std::span<const std::string> numbers) {
     return FindOtherUserWithNumber(users, layout, doorkit::Session().CallerName, numbers);
   }();
   if (!other) return;
-  const std::string& number = Door().CallbackNumber;
+  const std::string number = Door().CallbackNumber.Text();
   WriteLog(number + " Same # as " + *other);
   doorkit::WriteLine(0, 12, false, number + " is listed as someone elses phone number!");
   doorkit::WriteLine(0, 3, false, "If you think this is in error please leave the System Operator");

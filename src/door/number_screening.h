@@ -14,8 +14,8 @@ namespace door {
 // front), IsLocalCall and ScreenedNumber are set.
 void ScreenNumber();
 
-// Sets IsLocalCall from TELVER.LOC (head: the first seven characters of the number), puts the dial
-// prefix of the matching entry in front of CallbackNumber, then checks duplicates and barred
+// Sets IsLocalCall from TELVER.LOC (head: the first seven characters of the number), gives
+// CallbackNumber the dial prefix of the matching entry, then checks duplicates and barred
 // numbers unless the number is long distance on a board that makes no long-distance callbacks.
 void ClassifyNumber(std::string_view head);
 

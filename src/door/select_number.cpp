@@ -1,6 +1,7 @@
 // The number dialogue: the caller picks the voice or data number on record, types another one
 // where the sysop allows it, or refuses the callback.
 #include <string>
+#include <utility>
 
 #include "door/activity_log.h"
 #include "door/dialable_number.h"
@@ -117,18 +118,19 @@ void SelectNumber() {
   DoorState& door = Door();
   // The sysop's hot keys stay off for the whole dialogue.
   doorkit::Session().SysopKeysOn = false;
+  std::string chosen;
   do {
-    door.CallbackNumber.clear();
     ShowNumberMenu();
     const char key = AskKey(door.Config.AllowNumberChange ? "123Q" : "12Q");
     doorkit::NewLine();
     switch (key) {
-      case '1': door.CallbackNumber = NumberOnRecord(door.VoiceNumber, "voice"); break;
-      case '2': door.CallbackNumber = NumberOnRecord(door.DataNumber, "data"); break;
-      case '3': door.CallbackNumber = AskForOtherNumber(); break;
+      case '1': chosen = NumberOnRecord(door.VoiceNumber, "voice"); break;
+      case '2': chosen = NumberOnRecord(door.DataNumber, "data"); break;
+      case '3': chosen = AskForOtherNumber(); break;
       default: RefuseCallback(); break;
     }
-  } while (door.CallbackNumber.empty() && !door.QuitRequested);
+  } while (chosen.empty() && !door.QuitRequested);
+  door.CallbackNumber = {.chosen = std::move(chosen)};
   doorkit::Session().SysopKeysOn = true;
 }
 

@@ -50,7 +50,8 @@ std::string EndLines(const std::string& reason, const platform::EndCause& cause)
 
 void ReportAbnormalEnd(int code, const std::string& reason, const platform::EndCause& cause) {
   const std::string lines = EndLines(reason, cause);
-  if (code >= 1 && code <= 9) ToLocalScreen(lines);
+  // The ends from a lost carrier to a file-lock time-out (1 to 9) also go on the sysop's screen.
+  if (code >= exit_code::kCarrierLost && code <= exit_code::kFileLockTimeout) ToLocalScreen(lines);
   AppendErrorLog(lines);
 }
 

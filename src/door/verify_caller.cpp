@@ -244,12 +244,12 @@ void FinishVerifiedCall() {
     if (!ShowSysopScreen("ldhang.txt")) ExplainHangUp();
     SayAccess();
     doorkit::NewLine();
-    AddToOkList(OkListRecord(door.CallbackNumber));
+    AddToOkList(OkListRecord(door.CallbackNumber.Text()));
     DropTypeAhead();
     doorkit::HangUp();
   }
   // Padded, never cut: a longer number stays whole.
-  std::string number = door.CallbackNumber;
+  std::string number = door.CallbackNumber.Text();
   if (number.size() < kOkListNumberWidth) number.resize(kOkListNumberWidth, ' ');
   AddToOkList(OkListRecord(number));
   PostNotice("VERIFIED.MSG", "");

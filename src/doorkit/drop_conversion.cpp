@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "doorkit/debug_log.h"
+#include "doorkit/exit_codes.h"
 #include "doorkit/session.h"
 #include "doorkit/strings.h"
 #include "exitconv/exit_info_layout.h"
@@ -52,7 +53,7 @@ platform::EndCause StepFailure(int code, std::string_view verb, const std::strin
   return cause;
 }
 
-[[noreturn]] void FailStep(platform::EndCause cause) { platform::Halt(5, std::move(cause)); }
+[[noreturn]] void FailStep(platform::EndCause cause) { platform::Halt(exit_code::kExitInfoMissing, std::move(cause)); }
 
 // The drop-file directory with its trailing separator, or empty for the current directory.
 std::string DropDirectory() {
@@ -200,7 +201,7 @@ void ConvertDropFileIn() {
   const std::string exitInfoName = dir + "EXITINFO.BBS";
   if (!platform::PathExists(exitInfoName)) {
     ConversionLog(dir + "ExitInfo.BBS" + " Not Found!");
-    platform::Halt(5);
+    platform::Halt(exit_code::kExitInfoMissing);
   }
   const auto size = platform::FileSizeOf(exitInfoName);
   const auto layout = size ? exitconv::LayoutOfSize(*size) : std::nullopt;

@@ -8,6 +8,7 @@
 #include "doorkit/debug_log.h"
 #include "doorkit/door_sys.h"
 #include "doorkit/environment.h"
+#include "doorkit/exit_codes.h"
 #include "doorkit/input.h"
 #include "doorkit/node_status.h"
 #include "doorkit/session.h"
@@ -84,7 +85,7 @@ void SetFlagTexts(const ExitInfoRec& rec) {
 void ReadExitInfo(const std::string& name) {
   DoorSession& s = Session();
   DebugLog("Searching for " + name);
-  RequireFile(name, 5);
+  RequireFile(name, exit_code::kExitInfoMissing);
   DebugLog("Reading EXITINFO.BBS");
   platform::DosFile file = platform::DosFile::Open(name, platform::OpenMode::kReadWrite);
   platform::Bytes raw(ExitInfoRec::kSize);
@@ -126,7 +127,7 @@ void ReadDorinfoAndExitInfo(std::string_view dir) {
     exitInfoName = normalized + exitInfoName;
   }
   DebugLog("Searching For " + dorinfoName);
-  RequireFile(dorinfoName, 4);
+  RequireFile(dorinfoName, exit_code::kDorinfoMissing);
   DebugLog("Reading Dorinfo");
   std::vector<std::string> lines = ReadLines(dorinfoName, kDorinfoLines);
   for (std::string& line : lines) line = Trim(line);
@@ -224,7 +225,7 @@ std::string DirPrefix(std::string_view dir) { return dir.empty() ? std::string()
 void ReadDoorSys(std::string_view dir) {
   const std::string name = DirPrefix(dir) + "door.sys";
   DebugLog("Looking for " + name);
-  RequireFile(name, 4);
+  RequireFile(name, exit_code::kDorinfoMissing);
   Session().DropDir = DirPrefix(dir);
   const DoorSysFile file = DoorSysFile::Read(name);
   std::vector<std::string> lines;
@@ -258,7 +259,7 @@ void ReadDoor32Sys(std::string_view dir) {
   const std::string prefix = DirPrefix(dir);
   const std::string name = prefix + "door32.sys";
   DebugLog("Looking for " + name);
-  RequireFile(name, 4);
+  RequireFile(name, exit_code::kDorinfoMissing);
   s.DropDir = prefix;
   const std::vector<std::string> line = ReadLines(name, kDoor32Lines);
   constexpr int kSerial = 1;
@@ -302,7 +303,7 @@ void AssignOnlineMessageName() {
 // place; exit code 5 when the file is missing. Returns the changed record.
 ExitInfoRec ChangeExitInfo(const std::function<void(ExitInfoRec&)>& change) {
   const std::string name = Session().DropDir + "exitinfo.bbs";
-  if (!FileExists(name)) platform::Halt(5);
+  if (!FileExists(name)) platform::Halt(exit_code::kExitInfoMissing);
   platform::DosFile file = platform::DosFile::Open(name, platform::OpenMode::kReadWrite);
   platform::Bytes raw(ExitInfoRec::kSize);
   file.ReadExact(0, raw);
@@ -318,7 +319,7 @@ ExitInfoRec ChangeExitInfo(const std::function<void(ExitInfoRec&)>& change) {
 // drop file is never missing or half written; the name keeps the bulletin board's spelling.
 void RewriteDorinfoLine(int lineNumber, const std::string& value) {
   const std::string name = Session().DropDir + DorinfoFileName();
-  if (!FileExists(name)) platform::Halt(4);
+  if (!FileExists(name)) platform::Halt(exit_code::kDorinfoMissing);
   std::vector<std::string> lines = ReadLines(name, kDorinfoLines);
   lines[static_cast<std::size_t>(lineNumber - 1)] = value;
   std::string content;
@@ -331,7 +332,7 @@ void RewriteDorinfoLine(int lineNumber, const std::string& value) {
 // code 4 when the file has gone.
 void RewriteDoorSysLine(int n, const std::function<std::string(const std::string&)>& value) {
   const std::string name = Session().DropDir + "door.sys";
-  if (!FileExists(name)) platform::Halt(4);
+  if (!FileExists(name)) platform::Halt(exit_code::kDorinfoMissing);
   DoorSysFile file = DoorSysFile::Read(name);
   if (file.Style() == DoorSysStyle::kRemoteAccess111) return;
   if (file.SetLine(n, value(file.Line(n)))) file.Write(name);

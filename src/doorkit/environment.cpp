@@ -7,6 +7,7 @@
 
 #include "doorkit/debug_log.h"
 #include "doorkit/devices.h"
+#include "doorkit/exit_codes.h"
 #include "doorkit/fossil.h"
 #include "doorkit/output.h"
 #include "doorkit/session.h"
@@ -21,7 +22,6 @@
 namespace doorkit {
 namespace {
 
-constexpr int kDirectoryChangeExit = 6;
 constexpr std::size_t kOutBuffLength = 12;
 const std::string kCp437Square = "\xFE";
 
@@ -155,7 +155,8 @@ std::string NormalizeDir(std::string_view path) {
   std::string dir(path);
   // One trailing separator goes; a lone "/" is the root and stays.
   if (!dir.empty() && IsSeparator(dir.back()) && dir != "/") dir.pop_back();
-  if (!CurrentDirectoryKnown()) platform::Halt(kDirectoryChangeExit, {"The current directory cannot be read", 0, {}});
+  if (!CurrentDirectoryKnown())
+    platform::Halt(exit_code::kDirectoryError, {"The current directory cannot be read", 0, {}});
   if (!dir.empty() && !CanEnter(dir)) DirChangeError(dir);
   return dir + "\\";
 }
@@ -164,7 +165,7 @@ void DirChangeError(std::string_view path) {
   WriteLine(0, 15, false, "A Directory Change error has occured trying to locate");
   WriteLine(0, 10, false, path);
   if (Session().DebugEnabled) KitClock().Sleep(2000);
-  platform::Halt(kDirectoryChangeExit, {"Cannot change to directory " + std::string(path), 0, {}});
+  platform::Halt(exit_code::kDirectoryError, {"Cannot change to directory " + std::string(path), 0, {}});
 }
 
 }  // namespace doorkit

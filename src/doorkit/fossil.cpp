@@ -4,6 +4,7 @@
 #include <span>
 
 #include "doorkit/devices.h"
+#include "doorkit/exit_codes.h"
 #include "doorkit/session.h"
 #include "platform/clock.h"
 #include "platform/run_error.h"
@@ -16,8 +17,6 @@ namespace {
 using platform::FossilInit;
 using platform::kFossilSignature;
 
-constexpr int kTransmitTimeOutExit = 7;
-constexpr int kHangUpExit = 10;
 constexpr int kDtrDropMs = 700;
 // A line held off by flow control must not keep the door from ending: the wait for the output to
 // leave is bounded. 5 s carry 1200 bytes at 2400 bps, more than a screen's last lines.
@@ -76,7 +75,7 @@ std::string FossilFailure() { return Line() != nullptr ? Line()->OpenFailure() :
 void ComSendText(std::string_view text) {
   if (Session().LocalMode || text.empty() || Line() == nullptr) return;
   const std::span bytes{reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-  if (!Line()->Transmit(bytes)) platform::Halt(kTransmitTimeOutExit);
+  if (!Line()->Transmit(bytes)) platform::Halt(exit_code::kTransmitTimeout);
 }
 
 std::size_t ComSendNow(std::string_view text) {
@@ -139,7 +138,7 @@ void HangUp() {
   SetDtr(false);
   KitClock().Sleep(kDtrDropMs);
   SetDtr(true);
-  platform::Halt(kHangUpExit);
+  platform::Halt(exit_code::kHangUp);
 }
 
 }  // namespace doorkit

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "doorkit/environment.h"
+#include "doorkit/exit_codes.h"
 #include "doorkit/session.h"
 #include "doorkit/strings.h"
 #include "exitconv/byte_record.h"
@@ -198,7 +199,7 @@ void CheckRaxit() {
   std::string node = s.NodeText;
   if (!node.empty() && node.front() == '0') node.erase(0, 1);
   // Any file of the pattern counts, whatever the bulletin board put in its extension.
-  if (platform::PatternExists(s.SemaphoreDir + "RAXIT" + node + ".*")) platform::Halt(8);
+  if (platform::PatternExists(s.SemaphoreDir + "RAXIT" + node + ".*")) platform::Halt(exit_code::kRaxitSemaphore);
 }
 
 }  // namespace doorkit

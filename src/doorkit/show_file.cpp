@@ -7,6 +7,7 @@
 #include <string>
 
 #include "doorkit/devices.h"
+#include "doorkit/exit_codes.h"
 #include "doorkit/fossil.h"
 #include "doorkit/input.h"
 #include "doorkit/macro_values.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr std::size_t kMaxLine = 255;
 constexpr std::int64_t kCheckIntervalMs = 50;
-constexpr int kExitInfoMissing = 5;
 
 namespace ctl {
 constexpr char kWaitForCr = 1;
@@ -56,7 +56,7 @@ enum class PauseMode { kNone = 0, kPauseLine = 1, kMorePrompt = 2 };
 // it since the start. A missing file ends the program with exit code 5.
 exitconv::ExitInfoRec ReadExitInfoNow() {
   const std::string path = Session().DropDir + "exitinfo.bbs";
-  if (!FileExists(path)) platform::Halt(kExitInfoMissing);
+  if (!FileExists(path)) platform::Halt(exit_code::kExitInfoMissing);
   platform::DosFile file = platform::DosFile::Open(path, platform::OpenMode::kRead);
   platform::Bytes raw(exitconv::ExitInfoRec::kSize);
   file.ReadExact(0, raw);

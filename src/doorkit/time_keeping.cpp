@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "doorkit/devices.h"
+#include "doorkit/exit_codes.h"
 #include "doorkit/fossil.h"
 #include "doorkit/input.h"
 #include "doorkit/node_status.h"
@@ -19,9 +20,6 @@
 namespace doorkit {
 namespace {
 
-constexpr int kCarrierLostExit = 1;
-constexpr int kTimeLimitExit = 2;
-constexpr int kInactivityExit = 3;
 constexpr int kSlotSeconds = 5;
 constexpr char kBel = '\a';
 
@@ -57,7 +55,7 @@ void DoorTick() {
   }
   if (!s.LocalMode && !CarrierDetect()) {
     s.LocalMode = true;  // first, so nothing more goes to the caller
-    platform::Halt(kCarrierLostExit);
+    platform::Halt(exit_code::kCarrierLost);
   }
 }
 
@@ -66,14 +64,14 @@ void MinuteTick() {
   AdjustTimeLeft(-1);
   if (s.StatusLineOn) DrawStatusLine();
   if (s.TimeLeft < 3) s.OnTimeLow();
-  if (s.TimeLeft < 1) platform::Halt(kTimeLimitExit);
+  if (s.TimeLeft < 1) platform::Halt(exit_code::kTimeLimit);
   if (s.LocalMode || !s.Waiting) return;
   --s.IdleCount;
   if (s.IdleCount == 1) ComSendChar(kBel);
   if (s.IdleCount == 0) {
     ComSendText({"\a\a\a", 3});
     KitClock().Sleep(1000);
-    platform::Halt(kInactivityExit);
+    platform::Halt(exit_code::kInactivity);
   }
 }
 

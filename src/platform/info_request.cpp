@@ -3,7 +3,12 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/run_error.h"
+
 namespace platform {
+namespace {
+constexpr int kOutputLostExit = 1;  // the text did not reach standard output
+}  // namespace
 
 std::optional<InfoRequest> FindInfoRequest(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
@@ -21,7 +26,7 @@ std::optional<int> AnswerInfoRequest(int argc, const char* const* argv, std::str
   const std::string text = std::string(*request == InfoRequest::kHelp ? usage : version) + "\n";
   std::fwrite(text.data(), 1, text.size(), stdout);
   // A full disk or a closed pipe is told by the exit code, as cat and ls do.
-  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kNormalExit : kOutputLostExit;
 }
 
 }  // namespace platform

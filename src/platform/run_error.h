@@ -10,6 +10,9 @@
 
 namespace platform {
 
+// The exit code of an end without a fault: the program's body returned, or it asked for this end.
+inline constexpr int kNormalExit = 0;
+
 // What the program knows of why it ends, beyond its exit code, for the error log: the step that
 // failed and, when a run-time error made it fail, that error's number and site.
 struct EndCause {
@@ -75,7 +78,7 @@ std::string SiteText(std::uint32_t site);
 // fault, the fault's site (the DOS ExitCode and ErrorAddr); and whether the system asked for the
 // end, which ends with Ctrl-Break's code but is no sysop's doing.
 struct ExitState {
-  int code = 0;
+  int code = kNormalExit;
   std::optional<std::uint32_t> faultSite;
   EndCause cause;
   bool terminatedBySystem = false;

@@ -2,6 +2,7 @@
 
 #include "config/config_file.h"
 #include "platform/files.h"
+#include "platform/run_error.h"
 #include "setup/crc16.h"
 #include "setup/screens.h"
 #include "tui/colors.h"
@@ -37,7 +38,7 @@ int Editor::Run() {
   DrawMainScreen();
   RunMenu();
   ShowClosingScreen(console_.Screen());
-  return 0;
+  return platform::kNormalExit;
 }
 
 void Editor::Load() {

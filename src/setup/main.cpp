@@ -24,6 +24,7 @@
 
 namespace {
 
+constexpr int kNoUsableTerminalExit = 1;  // none on standard output, one too small or one it cannot draw
 constexpr int kNeededCols = platform::TextScreen::kCols;
 constexpr int kNeededRows = platform::TextScreen::kRows;
 
@@ -65,7 +66,7 @@ int Run() {
   // Before the screen library starts, so that it installs no handlers of its own.
   platform::InstallSignalHandlers();
   IgnoreStopRequests();
-  if (!UsableTerminal()) return 1;
+  if (!UsableTerminal()) return kNoUsableTerminalExit;
   platform::RealClock clock;
   std::optional<platform::LocalTerminal> terminal(std::in_place, clock, STDIN_FILENO, STDOUT_FILENO);
   platform::LocalConsole& local = terminal->Console();
@@ -74,7 +75,7 @@ int Run() {
         "; this one has " + std::to_string(size.cols) + " columns and " + std::to_string(size.rows) + " rows";
     terminal.reset();
     SayTerminalTooSmall(found.c_str());
-    return 1;
+    return kNoUsableTerminalExit;
   }
 
   tui::Console console(local.Screen(), terminal->Keyboard(), clock);

@@ -33,7 +33,7 @@ void CallbackTest::StartAfresh(std::int16_t redialCount) {
   config.RedialCount = redialCount;
   config.CarrierWaitSecs = 30;
   config.RedialDelaySecs = 5;
-  door.CallbackNumber = "555-1234";
+  door.CallbackNumber = {.chosen = "555-1234"};
   modem = testsupport::ScriptedModem{clock};
 }
 

@@ -331,37 +331,34 @@ TEST_F(CallbackTest, ATransmitTimeOutEndsWithSeven) {
 
 TEST_F(CallbackTest, OnlyThePhoneNumberPartFromTheCallerIsChecked) {
   struct Case {
-    const char* number;
-    bool local;
-    const char* ldPrefix;
+    const char* chosen;
+    const char* prefix;
     bool dialled;
   };
   const Case cases[] = {
-      {"555-1234|ATS0=1", true, "", false},
-      {"555-CALL", false, "1-", false},
-      {"9-313-555-1234", true, "", true},          // a prefix of TELVER.LOC
-      {"*70,1-313-555-1234", false, "*70,1-", true},  // the sysop's long-distance prefix
-      {"*70,1-313-555-1234", false, "1-", false},
+      {"555-1234|ATS0=1", "", false},
+      {"555-CALL", "1-", false},
+      {"313-555-1234", "9-", true},      // a prefix of TELVER.LOC
+      {"313-555-1234", "*70,1-", true},  // the sysop's long-distance prefix
+      {"*70,1-313-555-1234", "1-", false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.number);
+    const std::string number = std::string(c.prefix) + c.chosen;
+    SCOPED_TRACE(number);
     modem = testsupport::ScriptedModem{clock};
     modem.OnDial("CONNECT 2400");
-    door.CallbackNumber = c.number;
-    door.IsLocalCall = c.local;
-    door.Config.MakeLongDistance = true;
-    door.Config.LdPrefix = c.ldPrefix;
+    door.CallbackNumber = {.chosen = c.chosen, .prefix = c.prefix};
     session.LocalMode = false;
     dir.Write("ZUZ01.LOG", "");
 
     const int code = ExitCodeOf(CallBack);
     if (c.dialled) {
       EXPECT_EQ(code, -1);
-      EXPECT_THAT(modem.Commands(), Contains(std::string("ATDT") + c.number));
+      EXPECT_THAT(modem.Commands(), Contains("ATDT" + number));
     } else {
       EXPECT_EQ(code, 0);
       EXPECT_THAT(modem.Log(), ElementsAre());  // nothing at all reached the modem
-      EXPECT_THAT(LogTexts(), Contains(std::string("Refused to dial ") + c.number + " - not a phone number"));
+      EXPECT_THAT(LogTexts(), Contains("Refused to dial " + number + " - not a phone number"));
     }
   }
 }

@@ -21,7 +21,7 @@ class ConfirmNumberTest : public BoardTest {
  protected:
   FlowEnd Confirm(std::string_view number, std::string_view keys = "  Y") {
     PassEntryChecks();
-    Door().CallbackNumber = number;
+    Door().CallbackNumber = {.chosen = std::string(number)};
     port.Type(keys);
     return Run([] { ConfirmNumber(); });
   }
@@ -67,10 +67,10 @@ TEST_F(ConfirmNumberTest, TheNumberIsAdjustedForTheCallThatWillBeMade) {
     cfg.AreaCode = c.areaCode;
     PassEntryChecks();
     Door().NoAreaCodeSwitch = c.noAreaCodeSwitch;
-    Door().CallbackNumber = c.number;
+    Door().CallbackNumber = {.chosen = c.number};
     port.Type("  Y");
     EXPECT_EQ(Run([] { ConfirmNumber(); }), Returned());
-    EXPECT_EQ(Door().CallbackNumber, c.dialled);
+    EXPECT_EQ(Door().CallbackNumber.Text(), c.dialled);
     EXPECT_EQ(Door().ScreenedNumber, std::string(*c.localExchange == '1' ? "1-" : "") + c.number);
     if (*c.ldLog != '\0') {
       EXPECT_THAT(LogTexts(), Contains(c.ldLog));
@@ -218,7 +218,7 @@ TEST_F(ConfirmNumberTest, EuropeanNumbersAreNotScreenedAndCountAsLongDistance) {
     EXPECT_EQ(Confirm("+31-20-5551234", c.makeLongDistance ? " Y" : " "), c.end);
     EXPECT_FALSE(Door().IsLocalCall);
     EXPECT_EQ(Door().ScreenedNumber, "+31-20-5551234");
-    EXPECT_EQ(Door().CallbackNumber, c.dialled);
+    EXPECT_EQ(Door().CallbackNumber.Text(), c.dialled);
     EXPECT_THAT(Seen(), Not(HasSubstr("Checking to see if this will be a local call.")));
     EXPECT_EQ(LogTexts().front(), c.makeLongDistance ? "LD # => Detroit, MI - 00+31-20-5551234" : "NOT Calling LD User");
   }

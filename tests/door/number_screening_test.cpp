@@ -24,7 +24,7 @@ class NumberScreeningTest : public BoardTest {
  protected:
   FlowEnd Screen(std::string_view number) {
     PassEntryChecks();
-    Door().CallbackNumber = number;
+    Door().CallbackNumber = {.chosen = std::string(number)};
     port.Type(" ");
     return Run([] { ScreenNumber(); });
   }
@@ -91,7 +91,7 @@ TEST_F(NumberScreeningTest, NumbersOfAnyFormAreClassifiedWithoutFault) {
     Fresh();
     EXPECT_EQ(Screen(c.number), Returned());
     EXPECT_EQ(Door().IsLocalCall, c.local);
-    EXPECT_EQ(Door().CallbackNumber, c.dialled);
+    EXPECT_EQ(Door().CallbackNumber.Text(), c.dialled);
     EXPECT_EQ(Door().ScreenedNumber, c.dialled);
     EXPECT_THAT(LogTexts(), ElementsAre(std::string(c.dialled) + (c.local ? " Is a Local Number" : " Is Long Distance"),
                                         std::string("Using phone # ") + c.dialled));
@@ -102,7 +102,7 @@ TEST_F(NumberScreeningTest, NumbersOfAnyFormAreClassifiedWithoutFault) {
 TEST_F(NumberScreeningTest, ALocalPrefixIsCutToTwentyCharacters) {
   WriteList("TELVER.LOC", {"9-+49-30-"});
   EXPECT_EQ(Screen("+49-30-123456789012"), Returned());
-  EXPECT_EQ(Door().CallbackNumber, "9-+49-30-12345678901");
+  EXPECT_EQ(Door().CallbackNumber.Text(), "9-+49-30-12345678901");
 }
 
 TEST_F(NumberScreeningTest, ALongDistanceNumberWithoutLongDistanceCallbacksIsNotLookedUp) {
@@ -163,7 +163,7 @@ TEST_F(NumberScreeningTest, TheUserFileOfTheBoardIsSearchedForOtherUsers) {
       EXPECT_EQ(end, Returned());
       continue;
     }
-    const std::string dialled = Door().CallbackNumber;
+    const std::string dialled = Door().CallbackNumber.Text();
     EXPECT_EQ(end, Exited(0));
     EXPECT_THAT(LogTexts(), Contains(dialled + " Same # as " + c.other));
     EXPECT_THAT(LogTexts(), Contains("User Aborted"));

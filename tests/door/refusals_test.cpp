@@ -35,7 +35,7 @@ TEST_F(RefusalsTest, EachRefusalTellsTheCallerLogsAndEndsWithZero) {
   const auto wholeCall = [] { RunMainSequence(); };
   const auto dialOnly = [this] {
     Door().Config = cfg;  // as the entry checks load it
-    Door().CallbackNumber = "1-555-CALL";  // long distance: the caller's part is behind "1-"
+    Door().CallbackNumber = {.chosen = "555-CALL", .prefix = "1-"};  // long distance
     CallBack();
   };
   const Case cases[] = {

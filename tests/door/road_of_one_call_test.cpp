@@ -35,7 +35,7 @@ TEST_F(RoadOfOneCallTest, ANewCallerConfirmsTheLocalVoiceNumber) {
             }),
             Returned());
 
-  EXPECT_EQ(Door().CallbackNumber, "555-1234");
+  EXPECT_EQ(Door().CallbackNumber.Text(), "555-1234");
   EXPECT_EQ(Door().ScreenedNumber, "313-555-1234");
   EXPECT_TRUE(Door().IsLocalCall);
   EXPECT_TRUE(session.SysopKeysOn);

@@ -57,7 +57,7 @@ TEST_F(SelectNumberTest, TheMenuOffersAnotherNumberOnlyWhenTheSysopAllowsIt) {
       continue;
     }
     EXPECT_EQ(end, Returned());
-    EXPECT_EQ(Door().CallbackNumber, c.chosen);
+    EXPECT_EQ(Door().CallbackNumber.Text(), c.chosen);
     EXPECT_THAT(Seen(), HasSubstr(std::string("Q to quit or ") + c.offer));
     EXPECT_EQ(Count(Seen(), "None of the above"), c.allowNumberChange ? 1u : 0u);
     EXPECT_THAT(Seen(), Not(HasSubstr("x")));  // nothing echoed
@@ -67,7 +67,7 @@ TEST_F(SelectNumberTest, TheMenuOffersAnotherNumberOnlyWhenTheSysopAllowsIt) {
 TEST_F(SelectNumberTest, ANumberNotOnRecordShowsTheMenuAgain) {
   caller.dataPhone = "";
   EXPECT_EQ(RunSelectNumber("21"), Returned());
-  EXPECT_EQ(Door().CallbackNumber, "313-555-1234");
+  EXPECT_EQ(Door().CallbackNumber.Text(), "313-555-1234");
   EXPECT_EQ(Count(Seen(), "Velmora Software CallBack Verification V1.00"), 2u);
   EXPECT_THAT(Seen(), HasSubstr("2 Data Line  => \r\n"));
 }
@@ -92,7 +92,7 @@ TEST_F(SelectNumberTest, AStoredNumberThatIsNotAPhoneNumberIsNeverTaken) {
     caller.voicePhone = c.voice;
     port.ClearSent();
     EXPECT_EQ(RunSelectNumber("1x2"), Returned());
-    EXPECT_EQ(Door().CallbackNumber, c.taken ? c.voice.substr(0, 12) : "313-555-9876");
+    EXPECT_EQ(Door().CallbackNumber.Text(), c.taken ? c.voice.substr(0, 12) : "313-555-9876");
     EXPECT_EQ(Count(Seen(), "Velmora Software CallBack Verification V1.00"), c.taken ? 1u : 2u);
     const std::vector<std::string> log = LogTexts();
     const bool refused = std::any_of(log.begin(), log.end(), [](const std::string& line) {
@@ -154,7 +154,7 @@ TEST_F(SelectNumberTest, QuittingEndsAsTheTwitSettingsSay) {
 
 TEST_F(SelectNumberTest, ATypedNumberIsConfirmedBeforeItIsTaken) {
   EXPECT_EQ(RunSelectNumber("3" "3135550001" "n" "3135550002" "y"), Returned());
-  EXPECT_EQ(Door().CallbackNumber, "313-555-0002");
+  EXPECT_EQ(Door().CallbackNumber.Text(), "313-555-0002");
   EXPECT_THAT(LogTexts(), ElementsAre("User entered phone number => 313-555-0002"));
   EXPECT_TRUE(InOrder(Seen(), {"Please enter the phone number for the Callback door to call\r\n"
                                "back your modem with. (Your complete number including the area code) : \r\n",
@@ -168,7 +168,7 @@ TEST_F(SelectNumberTest, ATypedNumberIsConfirmedBeforeItIsTaken) {
 TEST_F(SelectNumberTest, AEuropeanNumberIsTypedWithItsPlus) {
   cfg.PhoneFormat = 1;
   EXPECT_EQ(RunSelectNumber("3" "4930123456\r" "Y"), Returned());
-  EXPECT_EQ(Door().CallbackNumber, "+4930123456");
+  EXPECT_EQ(Door().CallbackNumber.Text(), "+4930123456");
 }
 
 TEST_F(SelectNumberTest, TheThirdEntryEndsTheDialogueWhateverItsAnswer) {

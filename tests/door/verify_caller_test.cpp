@@ -98,7 +98,8 @@ TEST_F(VerifyCallerTest, EachEndingWritesItsOwnLinesToTheOkList) {
     door.Config.HangupAfterLd = c.hangupAfterLd;
     door.IsLocalCall = c.local;
     door.ScreenedNumber = "313-555-1234";
-    door.CallbackNumber = c.local ? "555-1234" : "1-313-555-1234";
+    door.CallbackNumber = c.local ? CallbackNumberParts{.chosen = "555-1234"}
+                                  : CallbackNumberParts{.chosen = "313-555-1234", .prefix = "1-"};
     door.Config.LdPrefix = "1-";
     door.Config.MakeLongDistance = true;
     modem.CallerTypes(kReadyToAnswer);
