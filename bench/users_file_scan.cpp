@@ -8,7 +8,7 @@
 
 #include "bench_support.h"
 #include "door/users_file.h"
-#include "exitconv/byte_record.h"
+#include "platform/byte_record.h"
 #include "platform/files.h"
 
 namespace {
@@ -17,7 +17,7 @@ void WriteUsersFile(const std::string& path, const door::UserRecordLayout& layou
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   platform::Bytes record(layout.recordSize, 0);
   for (int i = 0; i < records; ++i) {
-    exitconv::ByteWriter writer(record);
+    platform::ByteWriter writer(record);
     writer.Set(layout.name, "User Number " + std::to_string(i));
     writer.Set(layout.dataPhone, "313-555-" + std::to_string(1000 + i % 9000));
     writer.Set(layout.voicePhone, "313-556-" + std::to_string(1000 + i % 9000));

@@ -4,7 +4,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "exitconv/byte_record.h"
+#include "platform/byte_record.h"
 
 namespace config {
 namespace {
@@ -81,16 +81,16 @@ static_assert(kReservedOffset + kReservedSize == 500);
 }  // namespace
 
 CallbackConfig DecodeCallbackConfig(std::span<const std::uint8_t, kCallbackConfigSize> bytes) {
-  const exitconv::ByteReader in(bytes);
+  const platform::ByteReader in(bytes);
   CallbackConfig config;
   for (const FieldLayout& field : kLayout) {
     std::visit(
         [&](auto member) {
           auto& value = config.*member;
           using T = std::remove_reference_t<decltype(value)>;
-          if constexpr (std::is_same_v<T, bool>) value = in.Get(exitconv::NumberField<std::uint8_t>{field.offset}) != 0;
-          else if constexpr (std::is_same_v<T, std::string>) value = in.Get(exitconv::StringField{field.offset, field.capacity});
-          else value = in.Get(exitconv::NumberField<T>{field.offset});
+          if constexpr (std::is_same_v<T, bool>) value = in.Get(platform::NumberField<std::uint8_t>{field.offset}) != 0;
+          else if constexpr (std::is_same_v<T, std::string>) value = in.Get(platform::StringField{field.offset, field.capacity});
+          else value = in.Get(platform::NumberField<T>{field.offset});
         },
         field.member);
   }
@@ -100,15 +100,15 @@ CallbackConfig DecodeCallbackConfig(std::span<const std::uint8_t, kCallbackConfi
 
 ConfigBytes EncodeCallbackConfig(const CallbackConfig& config) {
   ConfigBytes bytes{};
-  exitconv::ByteWriter out(bytes);
+  platform::ByteWriter out(bytes);
   for (const FieldLayout& field : kLayout) {
     std::visit(
         [&](auto member) {
           const auto& value = config.*member;
           using T = std::remove_cvref_t<decltype(value)>;
-          if constexpr (std::is_same_v<T, bool>) out.Set(exitconv::NumberField<std::uint8_t>{field.offset}, value ? 1 : 0);
-          else if constexpr (std::is_same_v<T, std::string>) out.Set(exitconv::StringField{field.offset, field.capacity}, value);
-          else out.Set(exitconv::NumberField<T>{field.offset}, value);
+          if constexpr (std::is_same_v<T, bool>) out.Set(platform::NumberField<std::uint8_t>{field.offset}, value ? 1 : 0);
+          else if constexpr (std::is_same_v<T, std::string>) out.Set(platform::StringField{field.offset, field.capacity}, value);
+          else out.Set(platform::NumberField<T>{field.offset}, value);
         },
         field.member);
   }

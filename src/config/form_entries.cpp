@@ -2,7 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
+
 namespace config {
+
+using platform::Cut;
+using platform::UpCase;
+using platform::UpperStr;
+
 namespace {
 
 // Each YES/NO entry with the boolean it edits.
@@ -24,27 +31,12 @@ constexpr YesNoBinding kYesNoBindings[] = {
     {&FormEntries::UpdateSecurity, &CallbackConfig::UpdateSecurity},
 };
 
-// ASCII letters only, whatever the locale: a path's non-ASCII bytes (a folder named in UTF-8 or
-// Latin-1) stay as they are, so the stored path still names that folder.
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](char c) { return Upper(c); });
-  return out;
-}
-
-std::string Cut(std::string text, std::size_t max) {
-  if (text.size() > max) text.resize(max);
-  return text;
-}
-
 }  // namespace
 
 std::string YesNoText(bool value) { return value ? "YES" : "NO "; }
 
 bool YesNoValue(std::string_view entry) {
-  const std::string upper = Upper(entry);
+  const std::string upper = UpperStr(entry);
   return upper == "YES" || upper == "Y";
 }
 
@@ -64,26 +56,26 @@ std::string JoinFlagEntries(const std::array<std::string, 4>& entries) {
     std::string padded = Cut(entry, kFlagEntryLength);
     padded.resize(kFlagEntryLength, '?');
     for (char c : padded) {
-      const char upper = Upper(c);
+      const char upper = UpCase(c);
       mask.push_back(upper == 'X' || upper == '?' || upper == '*' ? upper : '-');
     }
   }
   return mask;
 }
 
-std::string StoredDialPrefix(std::string_view entry) { return Cut(Upper(entry), kDialPrefixMax); }
+std::string StoredDialPrefix(std::string_view entry) { return Cut(UpperStr(entry), kDialPrefixMax); }
 
 std::string StoredModemInit(std::string_view entry) {
   const std::size_t first = entry.find_first_not_of(' ');
   if (first == std::string_view::npos) return "";
   const std::size_t last = entry.find_last_not_of(' ');
-  return Cut(Upper(entry.substr(first, last - first + 1)), kModemInitMax);
+  return Cut(UpperStr(entry.substr(first, last - first + 1)), kModemInitMax);
 }
 
 std::string StoredUsersBbsPath(std::string_view entry) {
-  std::string path = Upper(entry);
+  std::string path = UpperStr(entry);
   if (!path.empty() && path.back() != '\\') path.push_back('\\');
-  return Cut(std::move(path), kUsersBbsPathMax);
+  return Cut(path, kUsersBbsPathMax);
 }
 
 FormEntries FormEntriesFrom(const CallbackConfig& config) {
@@ -102,7 +94,7 @@ void TakeFormEntries(const FormEntries& entries, CallbackConfig& config) {
   for (const YesNoBinding& binding : kYesNoBindings) config.*binding.value = YesNoValue(entries.*binding.entry);
   SetDuplicateCheckMode(config, static_cast<DuplicateCheckMode>(entries.DuplicateCheckMode));
   // Stored as entered, but its form field is wider than the record's text.
-  config.BbsLocation = Cut(std::move(config.BbsLocation), kBbsLocationMax);
+  config.BbsLocation = Cut(config.BbsLocation, kBbsLocationMax);
 }
 
 }  // namespace config

@@ -81,7 +81,6 @@ void UseHostDropFile() {
 void UseDoorSysMode() {
   UseHostDropFile();
   doorkit::Session().UseDoorSys = true;
-  doorkit::Session().DoorSysResults = true;
 }
 
 void UseDoor32Mode() {

@@ -16,10 +16,12 @@
 
 namespace door {
 
-void LockWithRetry(const platform::DosFile& file, std::int64_t offset, std::int64_t length) {
+platform::RegionLock LockWithRetry(const platform::DosFile& file, std::int64_t offset, std::int64_t length) {
   platform::Clock& clock = doorkit::KitClock();
   const std::int64_t giveUpAt = clock.SteadyMs() + kLockPatienceMs;
-  while (doorkit::LockRegion(file.Fd(), offset, length) != 0) {
+  for (;;) {
+    platform::RegionLock lock = doorkit::LockRegion(file.Fd(), offset, length);
+    if (lock.Held()) return lock;
     if (clock.SteadyMs() >= giveUpAt) {
       doorkit::DebugLog("Unable to gain shared lock on a file!");
       platform::Halt(exit_code::kHangUp);
@@ -78,11 +80,11 @@ void AppendShared(std::string_view fileName, std::string_view line) {
   for (;;) {
     // Append mode puts the write at the file's true end, whatever another node wrote since the open.
     platform::DosFile file = platform::DosFile::Open(fileName, platform::OpenMode::kAppendOrCreate);
-    LockWithRetry(file, kAppendLockOffset, 1);
+    platform::RegionLock lock = LockWithRetry(file, kAppendLockOffset, 1);
     // A node that put its line before a ^Z replaced the file while this one waited for the lock:
     // the lock is then on a file no reader sees any more, so the new one is opened.
     if (!file.StillNamed()) {
-      doorkit::UnlockRegion(file.Fd(), kAppendLockOffset, 1);
+      doorkit::UnlockRegion(lock);
       continue;
     }
     const std::optional<std::int64_t> endOfText = FirstEndOfText(file);
@@ -90,7 +92,7 @@ void AppendShared(std::string_view fileName, std::string_view line) {
       InsertBeforeEndOfText(file, *endOfText, line);
     else
       file.Append(PrepareEnd(file) + std::string(line) + "\r\n");
-    doorkit::UnlockRegion(file.Fd(), kAppendLockOffset, 1);
+    doorkit::UnlockRegion(lock);
     file.Close();
     return;
   }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/region_lock.h"
+
 namespace platform {
 class DosFile;
 }
@@ -24,9 +26,9 @@ inline constexpr int kLockRetryPauseMs = 10;
 // a whole path, never cut.
 void AppendShared(std::string_view fileName, std::string_view line);
 
-// Returns once length bytes from offset of the open file are locked, retrying a refusal with short
-// pauses for kLockPatienceMs. When the lock cannot be had: the debug line "Unable to gain shared
+// Returns the lock once length bytes from offset of the open file are locked, retrying a refusal
+// with short pauses for kLockPatienceMs. When the lock cannot be had: the debug line "Unable to gain shared
 // lock on a file!" and exit code 10.
-void LockWithRetry(const platform::DosFile& file, std::int64_t offset, std::int64_t length);
+platform::RegionLock LockWithRetry(const platform::DosFile& file, std::int64_t offset, std::int64_t length);
 
 }  // namespace door

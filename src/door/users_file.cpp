@@ -3,19 +3,13 @@
 #include <algorithm>
 #include <array>
 
-#include "doorkit/strings.h"
+#include "platform/ascii.h"
 
 namespace door {
 namespace {
 
 // About a megabyte per read: few system calls, and the buffer stays small beside the file.
 constexpr std::size_t kReadBlockBytes = 1 << 20;
-
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return doorkit::UpCase(x) == doorkit::UpCase(y);
-         });
-}
 
 bool IsOneOf(std::string_view phone, std::span<const std::string> numbers) {
   return std::find(numbers.begin(), numbers.end(), phone) != numbers.end();
@@ -70,7 +64,7 @@ std::optional<std::string> FindOtherUserWithNumber(const platform::DosFile& file
   UserRecordView user;
   while (reader.Next(user)) {
     if (!held(user.dataPhone) && !held(user.voicePhone)) continue;
-    if (!SameNameIgnoringCase(user.name, callerName)) return std::string(user.name);
+    if (!platform::EqualNoCase(user.name, callerName)) return std::string(user.name);
   }
   return std::nullopt;
 }

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "exitconv/byte_record.h"
+#include "platform/byte_record.h"
 #include "platform/files.h"
 
 namespace door {
@@ -26,9 +26,9 @@ enum class UsersLayout { kRemoteAccess200, kRemoteAccess111 };
 
 struct UserRecordLayout {
   std::size_t recordSize;
-  exitconv::StringField name;
-  exitconv::StringField dataPhone;
-  exitconv::StringField voicePhone;
+  platform::StringField name;
+  platform::StringField dataPhone;
+  platform::StringField voicePhone;
 };
 
 inline constexpr UserRecordLayout kRemoteAccess200Users{1016, {0, 35}, {387, 15}, {403, 15}};
@@ -60,7 +60,7 @@ class UsersFileReader {
 
  private:
   // The characters of a counted string in a record, its length byte clamped to the field.
-  static std::string_view CountedView(const std::uint8_t* record, exitconv::StringField field) {
+  static std::string_view CountedView(const std::uint8_t* record, platform::StringField field) {
     const std::size_t length = std::min<std::size_t>(record[field.offset], field.max);
     return {reinterpret_cast<const char*>(record + field.offset + 1), length};
   }

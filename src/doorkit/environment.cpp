@@ -47,6 +47,21 @@ void WarnVariableMissing(std::string_view variable) {
   KitClock().Sleep(2000);
 }
 
+// Every field of the session at the record's own default but for what the start's earlier steps
+// found: the environment's switches and the video.
+void TakeSessionDefaults() {
+  DoorSession& s = Session();
+  DoorSession fresh;
+  fresh.DebugEnabled = s.DebugEnabled;
+  fresh.OutBuffered = s.OutBuffered;
+  fresh.SemaphoreDir = s.SemaphoreDir;
+  fresh.VideoSegment = s.VideoSegment;
+  fresh.VideoOffset = s.VideoOffset;
+  fresh.SnowCheck = s.SnowCheck;
+  fresh.DesqViewPresent = s.DesqViewPresent;
+  s = std::move(fresh);
+}
+
 }  // namespace
 
 void StartKit(const std::function<void()>& startTerminal, const std::function<void()>& exitRoutine) {
@@ -81,48 +96,12 @@ void GetEnvironment() {
 }
 
 void InitZQDoor() {
-  DoorSession& s = Session();
   DebugLog("InitZQDoor Begin");
-  s.PostWithoutBbsType = false;
+  TakeSessionDefaults();
+  DoorSession& s = Session();
   s.ProgramDir = platform::ProgramDir();
-  s.RaxitCheck = false;
-  s.MultiNode = false;
-  s.StatusTop.fill({});
-  s.StatusBottom.fill({});
-  s.StatusMode = 1;
-  s.UseDorinfo1 = true;
-  s.Bbs = BbsType::kNone;
-  s.DropDir.clear();
-  s.ProgramName.clear();
-  s.TimeLeft = 5;
-  s.LastMinuteStamp = 0;
-  s.LastSlotStamp = 0;
-  s.AnsiGraphics = 0;
-  s.LocalMode = true;
-  s.StatusLineOn = false;
-  s.ExitInfoBased = true;
-  s.UseDoorSys = false;
-  s.CheckOnlineMessages = false;
-  s.PageLength = 24;
-  s.DropNode = "1";
-  s.NodeText = "01";
-  s.CurBg = 0;
-  s.CurFg = 15;
-  s.CurBlink = false;
-  s.FossilPresent = false;
-  s.ComPort = 0;
-  s.IdleLimit = 5;
-  s.IdleCount = s.IdleLimit;
-  s.Snoop = true;
-  s.Waiting = false;
-  s.ExtendedKey = false;
-  s.KeyWasLocal = false;
   s.StartDate = DateStr();
   s.StartTime = TimeStr();
-  s.SysopKeysOn = false;
-  s.UserKeysOn = false;
-  s.OnExit = [] {};
-  s.OnTimeLow = [] {};
   // The kit's exit handler needs no installing: main() runs it at every end of the program.
   s.ShareLoaded = ShareInstalled();
   SetShareRetry(10, 8);

@@ -20,7 +20,8 @@ void StartKit(const std::function<void()>& startTerminal = [] { StartTerminal();
 
 // Reads ZQ_DEBUG, OUTBUFF and RASEM into the session.
 void GetEnvironment();
-// Sets every default of the session that the kit's start-up owns.
+// Puts the session's defaults in place, keeping what GetEnvironment, InitVideo and DetectDesqView
+// found, then the program directory, the start's date and time and the share retries.
 void InitZQDoor();
 // The bulletin board's system directory (from RA or QUICK by BbsType, else ".\"), normalised.
 std::string GetSysDir();

@@ -7,6 +7,7 @@
 #include "doorkit/session.h"
 #include "doorkit/status_line.h"
 #include "doorkit/strings.h"
+#include "doorkit/time_keeping.h"
 #include "platform/keyboard.h"
 
 namespace doorkit {

@@ -259,19 +259,19 @@ std::int16_t PostMsg(std::int16_t last, std::string_view dir) {
 
   DosFile infoFile = DosFile::Open(BasePath(dir, "MSGINFO.BBS"), OpenMode::kReadWrite);
   DebugLog("Locking Message Base");
-  const int lock = LockRegion(infoFile.Fd(), kMsgBaseLockOffset, 1);
-  DebugLog("Returned " + std::to_string(lock));
-  if (lock > 0) {
+  platform::RegionLock lock = LockRegion(infoFile.Fd(), kMsgBaseLockOffset, 1);
+  DebugLog("Returned " + std::to_string(lock.Result()));
+  if (lock.Result() > 0) {
     infoFile.Close();
     return post::kLockRefused;
   }
 
-  // An exception from here on closes the files, and with them the lock, on its way out.
+  // An exception from here on releases the lock and closes the files on its way out.
   DebugLog("Assigning and Opening Message Base Files");
   OpenBase base(dir);
   const std::int16_t result = WriteMessage(infoFile, base, last);
   DebugLog("Unlocking Message Base");
-  UnlockRegion(infoFile.Fd(), kMsgBaseLockOffset, 1);
+  UnlockRegion(lock);
   DebugLog("Closing Message Base Files");
   infoFile.Close();
   base.Close();

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "exitconv/fixed_record.h"
+#include "platform/fixed_record.h"
 
 namespace doorkit {
 
@@ -19,7 +19,7 @@ inline constexpr int kBoardCount = 200;
 //   2      2     HighMsg    highest message number
 //   4      2     TotalMsgs  number of messages
 //   6      400   ActiveMsgs one count per board 1..200, board b at 6 + 2 (b - 1)
-class MsgInfoRecord : public exitconv::FixedRecord<406> {
+class MsgInfoRecord : public platform::FixedRecord<406> {
  public:
   static constexpr U16 kLowMsg{0};
   static constexpr U16 kHighMsg{2};
@@ -34,7 +34,7 @@ static_assert(MsgInfoRecord::ActiveMsgs(kBoardCount).offset + 2 == MsgInfoRecord
 //   offset width field
 //   0      2     MsgNum  16-bit signed
 //   2      1     Board
-class MsgIdxRecord : public exitconv::FixedRecord<3> {
+class MsgIdxRecord : public platform::FixedRecord<3> {
  public:
   static constexpr I16 kMsgNum{0};
   static constexpr U8 kBoard{2};
@@ -70,7 +70,7 @@ static_assert(MsgIdxRecord::kBoard.offset + 1 == MsgIdxRecord::kSize);
 //   42     36    WhoTo       string 35
 //   78     36    WhoFrom     string 35
 //   114    73    Subject     string 72
-class MsgHdrRecord : public exitconv::FixedRecord<187> {
+class MsgHdrRecord : public platform::FixedRecord<187> {
  public:
   static constexpr U16 kMsgNum{0};
   static constexpr U16 kPrevReply{2};
@@ -101,7 +101,7 @@ static_assert(MsgHdrRecord::kSubject.offset + MsgHdrRecord::kSubject.Width() == 
 
 // MSGTXT.BBS: the text in records of one counted string of up to 255 characters, zero behind it.
 // A message's text is NumBlocks records from StartBlock; lines inside it end with CR.
-class MsgTxtRecord : public exitconv::FixedRecord<256> {
+class MsgTxtRecord : public platform::FixedRecord<256> {
  public:
   static constexpr Text kText{0, 255};
 
@@ -112,7 +112,7 @@ static_assert(MsgTxtRecord::kText.Width() == MsgTxtRecord::kSize);
 // MSGTOIDX.BBS, one record per message in the order of MSGHDR.BBS: the addressee.
 //   offset width field
 //   0      36    WhoTo  string 35
-class MsgToIdxRecord : public exitconv::FixedRecord<36> {
+class MsgToIdxRecord : public platform::FixedRecord<36> {
  public:
   static constexpr Text kWhoTo{0, 35};
 

@@ -7,16 +7,16 @@
 #include "doorkit/exit_codes.h"
 #include "doorkit/session.h"
 #include "doorkit/strings.h"
-#include "exitconv/byte_record.h"
+#include "platform/byte_record.h"
 #include "platform/files.h"
 #include "platform/run_error.h"
 
 namespace doorkit {
 namespace {
 
-using exitconv::ByteReader;
-using exitconv::NumberField;
-using exitconv::StringField;
+using platform::ByteReader;
+using platform::NumberField;
+using platform::StringField;
 using U8 = NumberField<std::uint8_t>;
 using U16 = NumberField<std::uint16_t>;
 

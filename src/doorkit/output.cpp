@@ -4,8 +4,8 @@
 
 #include "doorkit/devices.h"
 #include "doorkit/fossil.h"
-#include "doorkit/input.h"
 #include "doorkit/session.h"
+#include "doorkit/time_keeping.h"
 #include "platform/ansi_interpreter.h"
 #include "platform/local_console.h"
 #include "platform/text_screen.h"

@@ -16,6 +16,9 @@ enum class BbsType { kNone, kRemoteAccess110, kRemoteAccess200, kQuickBbs275, kQ
 inline bool IsRemoteAccess(BbsType t) { return t == BbsType::kRemoteAccess110 || t == BbsType::kRemoteAccess200; }
 inline bool IsQuickBbs(BbsType t) { return t == BbsType::kQuickBbs275 || t == BbsType::kQuickBbs276; }
 
+// The drop file a caller is read from (a DORINFO file with or without EXITINFO.BBS beside it).
+enum class DropFileType { kDorinfo, kDoorSys, kDoor32Sys };
+
 using Routine = std::function<void()>;
 
 struct SysopKey {
@@ -39,6 +42,7 @@ struct DoorSession {
   exitconv::ExitInfoRec ExitInfo;
   std::string DropPassword;  // DOOR.SYS line 14 when there is no EXITINFO.BBS; often left blank
   bool ExitInfoRead = false;
+  DropFileType DropFileRead = DropFileType::kDorinfo;  // the account operations write back to it
   std::string BbsName;         // 255, upper case
   std::string SysopFirstName;  // 35
   std::string SysopLastName;   // 35
@@ -65,7 +69,7 @@ struct DoorSession {
   bool ExitInfoBased = true;
   bool UseDoorSys = false;
   bool UseDoor32Sys = false;   // GetDorinfo reads DOOR32.SYS
-  bool DoorSysResults = false;  // the account operations write DOOR.SYS (no EXITINFO.BBS)
+  bool DoorSysResults = false;  // GetDorinfo found a DOOR.SYS to take the account's changes
   bool UseDorinfo1 = true;
   bool RaxitCheck = false;
   bool PostWithoutBbsType = false;

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "doorkit/debug_log.h"
-#include "platform/region_lock.h"
 
 namespace doorkit {
 
@@ -11,14 +10,14 @@ bool ShareInstalled() { return true; }
 
 void SetShareRetry(std::uint16_t, std::uint16_t) {}
 
-int LockRegion(int fd, std::int64_t offset, std::int64_t length) {
+platform::RegionLock LockRegion(int fd, std::int64_t offset, std::int64_t length) {
   DebugLog("Locking File");
-  return platform::LockRegion(fd, offset, length);
+  return platform::RegionLock(fd, offset, length);
 }
 
-void UnlockRegion(int fd, std::int64_t offset, std::int64_t length) {
+void UnlockRegion(platform::RegionLock& lock) {
   DebugLog("UnLock File");
-  if (const int error = platform::UnlockRegion(fd, offset, length); error != 0)
+  if (const int error = lock.Unlock(); error != 0)
     DebugLog("Unlock Error " + std::to_string(error));
 }
 

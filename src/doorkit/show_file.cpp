@@ -15,6 +15,7 @@
 #include "doorkit/session.h"
 #include "doorkit/status_line.h"
 #include "doorkit/strings.h"
+#include "doorkit/time_keeping.h"
 #include "exitconv/exit_info_rec.h"
 #include "platform/byte_scan.h"
 #include "platform/clock.h"

@@ -7,8 +7,6 @@
 
 namespace doorkit {
 
-std::string Cut(std::string_view s, std::size_t max) { return std::string(s.substr(0, std::min(s.size(), max))); }
-
 std::string LeftStr(std::string_view s, std::size_t n) { return Cut(s, n); }
 
 std::string TrimLeft(std::string_view s) {
@@ -69,15 +67,6 @@ std::string HexWord(std::uint16_t value) {
   char buffer[5];
   std::snprintf(buffer, sizeof buffer, "%04X", value);
   return buffer;
-}
-
-char LowCase(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + ('a' - 'A')) : ch; }
-char UpCase(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - ('a' - 'A')) : ch; }
-
-std::string UpperStr(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = UpCase(c);
-  return out;
 }
 
 std::string ProperName(std::string_view s) {

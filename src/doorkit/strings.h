@@ -5,12 +5,17 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ascii.h"
+
 namespace doorkit {
 
 inline constexpr std::size_t kMaxString = 255;
 
-// s cut to max characters (the store into a counted-string field of that size).
-std::string Cut(std::string_view s, std::size_t max);
+// The shared ASCII helpers, under the kit's names.
+using platform::Cut;
+using platform::LowCase;
+using platform::UpCase;
+using platform::UpperStr;
 
 std::string LeftStr(std::string_view s, std::size_t n);
 std::string TrimLeft(std::string_view s);
@@ -24,10 +29,6 @@ std::string FirstWords(std::string_view s, int n);
 std::string LongToStr(std::int32_t value);
 std::string WordToStr(std::uint16_t value);
 std::string HexWord(std::uint16_t value);
-char LowCase(char ch);
-char UpCase(char ch);
-// Case changes touch the ASCII letters only, so a path with non-ASCII bytes still names its file.
-std::string UpperStr(std::string_view s);
 std::string ProperName(std::string_view s);
 // A path with a backslash at its end; paths are never cut.
 std::string AddBackslash(std::string_view path);

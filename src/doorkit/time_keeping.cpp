@@ -1,4 +1,5 @@
-// The periodic check, the minute countdown and the wait for input.
+#include "doorkit/time_keeping.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -7,7 +8,6 @@
 #include "doorkit/devices.h"
 #include "doorkit/exit_codes.h"
 #include "doorkit/fossil.h"
-#include "doorkit/input.h"
 #include "doorkit/node_status.h"
 #include "doorkit/session.h"
 #include "doorkit/status_line.h"

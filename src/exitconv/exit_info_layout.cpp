@@ -11,6 +11,13 @@
 #include "platform/run_error.h"
 
 namespace exitconv {
+
+using platform::BlockField;
+using platform::ByteReader;
+using platform::ByteWriter;
+using platform::NumberField;
+using platform::StringField;
+
 namespace {
 
 using R = ExitInfoRec;

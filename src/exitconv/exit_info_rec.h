@@ -52,16 +52,18 @@
 #include <string>
 #include <string_view>
 
-#include "exitconv/byte_record.h"
-#include "exitconv/fixed_record.h"
+#include "platform/byte_record.h"
 #include "platform/files.h"
+#include "platform/fixed_record.h"
 
 namespace exitconv {
 
 inline constexpr std::size_t kExitInfoSize = 2363;
 
-class ExitInfoRec : public FixedRecord<kExitInfoSize> {
+class ExitInfoRec : public platform::FixedRecord<kExitInfoSize> {
  public:
+  using BlockField = platform::BlockField;
+  using StringField = platform::StringField;
 
   static constexpr U16 kBaudRate{0};
   static constexpr BlockField kSystemInfo{2, 168};

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -15,6 +14,7 @@
 #include "platform/ansi_interpreter.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
+#include "platform/process.h"
 
 // Last: terminfo's header defines macros (bell, lines, columns ...) that would clash with names
 // in the headers above.
@@ -54,8 +54,7 @@ int CursesColour(int pc) { return AnsiColorFromPc(pc & 7) + ((pc & 8) ? 8 : 0); 
 
 TerminalType CursesRenderer::Probe(int outFd) {
   TerminalType type;
-  const char* term = std::getenv("TERM");
-  type.term = term != nullptr ? term : "";
+  type.term = GetEnv("TERM");
   if (::isatty(outFd) != 1) return type;
   if (type.term.empty()) {
     type.verdict = TerminalType::Verdict::kUnset;

@@ -7,12 +7,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <utility>
 
+#include "platform/ascii.h"
 #include "platform/byte_scan.h"
+#include "platform/process.h"
 #include "platform/run_error.h"
 #include "platform/syscalls.h"
 
@@ -20,13 +21,6 @@ namespace platform {
 namespace {
 
 constexpr std::uint8_t kCtrlZ = 0x1A;
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-           return lower(x) == lower(y);
-         });
-}
 
 bool Exists(const std::string& path) {
   struct stat st{};
@@ -147,12 +141,9 @@ ResolvedName ResolveName(std::string_view dosPath) {
 
   // A drive is an ASCII letter, whatever the locale says of other bytes.
   const char first = path.empty() ? '\0' : path[0];
-  const bool driveLetter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
-  if (path.size() >= 2 && path[1] == ':' && driveLetter) {
-    const char drive = first >= 'a' ? static_cast<char>(first - ('a' - 'A')) : first;
-    const std::string variable = std::string("ZQ_DRIVE_") + drive;
-    const char* mapped = std::getenv(variable.c_str());
-    if (mapped == nullptr || *mapped == '\0') return ResolvedName{path, false, rte::kPathNotFound};
+  if (path.size() >= 2 && path[1] == ':' && IsAsciiLetter(first)) {
+    const std::string mapped = GetEnv(std::string("ZQ_DRIVE_") + UpCase(first));
+    if (mapped.empty()) return ResolvedName{path, false, rte::kPathNotFound};
     std::string rest = path.substr(2);
     if (!rest.empty() && rest.front() != '/') rest.insert(rest.begin(), '/');
     path = mapped + rest;

@@ -1,10 +1,10 @@
 #include "platform/line_settings.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <iterator>
 
+#include "platform/ascii.h"
 #include "platform/process.h"
 
 namespace platform {
@@ -21,11 +21,18 @@ constexpr SpeedEntry kSpeeds[] = {
     {230400, B230400}, {460800, B460800}, {921600, B921600}, {1000000, B1000000}, {2000000, B2000000},
 };
 
-bool SwitchedOn(std::string_view name) {
-  std::string value = GetEnv(name);
-  std::ranges::transform(value, value.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return value == "ON";
-}
+bool SwitchedOn(std::string_view name) { return UpperStr(GetEnv(name)) == "ON"; }
+
+// The flags the line's settings are made of: cleared for raw mode, set for a line whose carrier
+// the kit watches itself, cleared so that a close keeps DTR up.
+constexpr tcflag_t kRawInputOff =
+    IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY;
+constexpr tcflag_t kRawOutputOff = OPOST;
+constexpr tcflag_t kRawLocalOff = ECHO | ECHONL | ICANON | ISIG | IEXTEN;
+constexpr tcflag_t kControlOn = CLOCAL | CREAD;
+constexpr tcflag_t kControlOff = HUPCL;
+
+bool SameBits(tcflag_t a, tcflag_t b, tcflag_t mask) { return (a & mask) == (b & mask); }
 
 }  // namespace
 
@@ -48,16 +55,24 @@ LineSettings LineSettingsFromEnvironment() {
 }
 
 termios OpenSettings(termios t, const LineSettings& settings) {
-  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON |
-                                      IXOFF | IXANY);
-  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  t.c_cflag |= CLOCAL | CREAD;
-  t.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
+  t.c_iflag &= ~kRawInputOff;
+  t.c_oflag &= ~kRawOutputOff;
+  t.c_lflag &= ~kRawLocalOff;
+  t.c_cflag |= kControlOn;
+  t.c_cflag &= ~kControlOff;
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
   if (settings.speed) cfsetspeed(&t, *settings.speed);
   return t;
+}
+
+bool OpenSettingsTaken(const termios& asked, const termios& readBack, const LineSettings& settings) {
+  return SameBits(asked.c_iflag, readBack.c_iflag, kRawInputOff) &&
+         SameBits(asked.c_oflag, readBack.c_oflag, kRawOutputOff) &&
+         SameBits(asked.c_lflag, readBack.c_lflag, kRawLocalOff) &&
+         SameBits(asked.c_cflag, readBack.c_cflag, kControlOn | kControlOff) &&
+         asked.c_cc[VMIN] == readBack.c_cc[VMIN] && asked.c_cc[VTIME] == readBack.c_cc[VTIME] &&
+         (!settings.speed || cfgetospeed(&readBack) == cfgetospeed(&asked));
 }
 
 termios CloseSettings(termios found, const LineSettings& settings) {

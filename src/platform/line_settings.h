@@ -34,6 +34,11 @@ std::optional<speed_t> SpeedFromText(std::string_view text);
 // unless one is set. CLOCAL keeps the kernel from blocking or signalling on carrier changes (the
 // kit watches the carrier itself); HUPCL cleared keeps DTR up when the line is closed.
 termios OpenSettings(termios found, const LineSettings& settings);
+// Whether the settings read back from the line hold what OpenSettings asked: tcsetattr succeeds
+// when any one change is taken, so the read-back is what tells. Compared are the raw-mode flags,
+// CLOCAL, CREAD, HUPCL, VMIN and VTIME, and the speed when one is set; what a driver settles for
+// itself (the data format a pseudo-terminal forces, the speed left as found) is not.
+bool OpenSettingsTaken(const termios& asked, const termios& readBack, const LineSettings& settings);
 // The settings the line is left with: those it had, with HUPCL cleared unless it is to be restored,
 // so the door's exit never drops a caller it returns to the bulletin board.
 termios CloseSettings(termios found, const LineSettings& settings);

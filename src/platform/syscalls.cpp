@@ -12,8 +12,8 @@ namespace {
 int OpenCall(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 int IoctlCall(int fd, unsigned long request, int* arg) { return ::ioctl(fd, request, arg); }
 
-const Syscalls kReal{OpenCall, ::close,  ::read,   ::write,  ::pread,   ::pwrite,
-                     ::ftruncate, ::fsync, ::rename, ::unlink, IoctlCall};
+const Syscalls kReal{OpenCall,    ::close, ::read,   ::write,   ::pread,   ::pwrite,
+                     ::ftruncate, ::fsync, ::rename, ::unlink, IoctlCall, ::tcsetattr};
 
 Syscalls current = kReal;
 

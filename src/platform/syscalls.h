@@ -2,6 +2,7 @@
 // The one seam through which file and device system calls pass, so tests can inject EINTR,
 // EAGAIN, EIO, ENOSPC and short writes. Production code calls Sys().name(...).
 #include <sys/types.h>
+#include <termios.h>
 
 #include <cstddef>
 
@@ -20,6 +21,7 @@ struct Syscalls {
   int (*unlink)(const char* path);
   // The requests on a terminal's modem-control lines and queues (an int argument each).
   int (*ioctl)(int fd, unsigned long request, int* arg);
+  int (*tcsetattr)(int fd, int when, const termios* settings);
 };
 
 Syscalls& Sys();

@@ -151,7 +151,14 @@ bool TtyPort::TakeLine(int fd, const std::string& description, const std::string
     return false;
   }
   const termios raw = OpenSettings(current, settings_);
-  RetryInterrupted([&] { return ::tcsetattr(fd, TCSANOW, &raw); });
+  RetryInterrupted([&] { return Sys().tcsetattr(fd, TCSANOW, &raw); });
+  termios taken{};
+  if (::tcgetattr(fd, &taken) != 0 || !OpenSettingsTaken(raw, taken, settings_)) {
+    const termios restored = CloseSettings(current, settings_);
+    RetryInterrupted([&] { return Sys().tcsetattr(fd, TCSANOW, &restored); });
+    openFailure_ = description + ": line settings not taken";
+    return false;
+  }
   fd_ = fd;
   inherited_ = false;
   device_ = device;
@@ -167,7 +174,7 @@ bool TtyPort::TakeLine(int fd, const std::string& description, const std::string
 void TtyPort::Close() {
   if (fd_ < 0) return;
   const termios restored = CloseSettings(original_, settings_);
-  RetryInterrupted([&] { return ::tcsetattr(fd_, TCSANOW, &restored); });
+  RetryInterrupted([&] { return Sys().tcsetattr(fd_, TCSANOW, &restored); });
   if (inherited_)
     ::fcntl(fd_, F_SETFL, inheritedFlags_);
   else
@@ -298,7 +305,7 @@ void TtyPort::EnableCtsRts() {
   termios t{};
   if (::tcgetattr(fd_, &t) != 0) return;
   t.c_cflag |= CRTSCTS;
-  RetryInterrupted([&] { return ::tcsetattr(fd_, TCSANOW, &t); });
+  RetryInterrupted([&] { return Sys().tcsetattr(fd_, TCSANOW, &t); });
 }
 
 }  // namespace platform

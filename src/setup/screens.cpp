@@ -1,9 +1,9 @@
 #include "setup/screens.h"
 
 #include <array>
-#include <cctype>
 #include <string>
 
+#include "platform/ascii.h"
 #include "setup/version.h"
 #include "tui/colors.h"
 #include "tui/date_time_text.h"
@@ -89,8 +89,9 @@ bool AskSaveChanges(tui::Console& console) {
   for (;;) {
     const tui::Key k = console.ReadKey();
     if (k.extended) continue;
-    if (k.Is(tui::key::kEnter) || std::toupper(k.code) == 'Y') return true;
-    if (std::toupper(k.code) == 'N') return false;
+    const char answer = platform::UpCase(static_cast<char>(k.code));
+    if (k.Is(tui::key::kEnter) || answer == 'Y') return true;
+    if (answer == 'N') return false;
   }
 }
 

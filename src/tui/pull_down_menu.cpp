@@ -1,9 +1,9 @@
 #include "tui/pull_down_menu.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 
+#include "platform/ascii.h"
 #include "tui/window.h"
 
 namespace tui {
@@ -17,7 +17,7 @@ int Wrap(int value, int count) { return (value - 1 + count) % count + 1; }
 
 // The number (from 1) of the first title whose first capital is the letter, or 0.
 int FindByLetter(const std::vector<std::string>& titles, std::uint8_t letter) {
-  const char wanted = static_cast<char>(std::toupper(letter));
+  const char wanted = platform::UpCase(static_cast<char>(letter));
   for (std::size_t i = 0; i < titles.size(); ++i)
     if (FirstCapital(titles[i]) == wanted) return static_cast<int>(i) + 1;
   return 0;
@@ -26,7 +26,7 @@ int FindByLetter(const std::vector<std::string>& titles, std::uint8_t letter) {
 }  // namespace
 
 char FirstCapital(const std::string& title) {
-  const auto found = std::find_if(title.begin(), title.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  const auto found = std::find_if(title.begin(), title.end(), platform::IsAsciiUpper);
   return found == title.end() ? '\0' : *found;
 }
 

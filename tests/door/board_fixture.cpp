@@ -19,7 +19,7 @@ std::string UsersFileBytes(UsersLayout layout, const std::vector<BoardUser>& use
   std::string bytes;
   for (const BoardUser& user : users) {
     platform::Bytes record(fields.recordSize, 0xE5);  // filler the door must not read
-    exitconv::ByteWriter writer(record);
+    platform::ByteWriter writer(record);
     writer.Set(fields.name, user.name);
     writer.Set(fields.dataPhone, user.dataPhone);
     writer.Set(fields.voicePhone, user.voicePhone);

@@ -15,7 +15,7 @@
 #include "door/start_up.h"
 #include "exitconv/password_crc.h"
 #include "doorkit/environment.h"
-#include "doorkit/input.h"
+#include "doorkit/time_keeping.h"
 #include "platform/process.h"
 #include "support/scoped_env.h"
 

@@ -15,7 +15,7 @@
 #include "door/number_lists.h"
 #include "door/start_up.h"
 #include "doorkit/environment.h"
-#include "doorkit/input.h"
+#include "doorkit/time_keeping.h"
 #include "platform/process.h"
 #include "support/hudson_reader.h"
 #include "support/scoped_env.h"

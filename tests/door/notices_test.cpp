@@ -9,8 +9,8 @@
 
 #include "door/door_state.h"
 #include "doorkit/devices.h"
-#include "doorkit/input.h"
 #include "doorkit/session.h"
+#include "doorkit/time_keeping.h"
 #include "platform/fake_port.h"
 #include "platform/run_error.h"
 #include "support/hudson_reader.h"

@@ -5,7 +5,7 @@
 
 #include "door/trapexit.h"
 #include "doorkit/environment.h"
-#include "doorkit/input.h"
+#include "doorkit/time_keeping.h"
 #include "exitconv/exit_info_rec.h"
 #include "platform/files.h"
 #include "platform/process.h"

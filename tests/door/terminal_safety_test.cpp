@@ -18,7 +18,7 @@
 #include "door/board_fixture.h"
 #include "door/start_up.h"
 #include "doorkit/environment.h"
-#include "doorkit/input.h"
+#include "doorkit/time_keeping.h"
 #include "platform/local_terminal.h"
 #include "platform/process.h"
 #include "support/scoped_env.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "door/door_state.h"
-#include "doorkit/input.h"
+#include "doorkit/time_keeping.h"
 #include "platform/run_error.h"
 #include "support/kit_fixture.h"
 

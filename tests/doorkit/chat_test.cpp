@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "doorkit/input.h"
 #include "doorkit/session.h"
+#include "doorkit/time_keeping.h"
 #include "platform/keyboard.h"
 #include "platform/text_screen.h"
 #include "support/terminal_fixture.h"

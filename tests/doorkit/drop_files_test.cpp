@@ -240,6 +240,33 @@ TEST_F(DropFilesTest, DoorSysInItsThreeStyles) {
   }
 }
 
+// RemoteAccess leaves DOOR.SYS beside EXITINFO.BBS: a caller read from DOOR.SYS by the
+// EXITINFO-based kit has the account changed in EXITINFO.BBS, and no DORINFO file is needed or
+// rewritten (a stale one from an earlier call stays as it is).
+TEST_F(DropFilesTest, ACallerFromDoorSysLeavesAnyDorinfoFileAlone) {
+  session.UseDoorSys = true;
+  const std::string doorSys = Dorinfo(DoorSys({{1, "COM2"}, {10, "JOHN SMITH"}, {15, "10"}}, 31));
+  dir.Write("door.sys", doorSys);
+  WriteExitInfo({});
+  GetDorinfo("1", "");
+  EXPECT_EQ(ExitCodeOf([] {
+              SetSecurityLevel(50);
+              AddMinutes(5);
+            }),
+            -1);
+  EXPECT_EQ(ExitInfoOnDisk().Get(R::kSecurityLevel), 50);
+  EXPECT_EQ(ExitInfoOnDisk().Get(R::kTimeLimit), 5);
+  EXPECT_EQ(testsupport::Entries(dir.Path()), (std::vector<std::string>{"door.sys", "exitinfo.bbs"}));
+
+  const std::string stale = Dorinfo(StandardLines());
+  dir.Write("dorinfo1.def", stale);
+  SetSecurityLevel(60);
+  SubtractMinutes(1);
+  EXPECT_EQ(ExitInfoOnDisk().Get(R::kSecurityLevel), 60);
+  EXPECT_EQ(dir.Read("dorinfo1.def"), stale);
+  EXPECT_EQ(dir.Read("door.sys"), doorSys);
+}
+
 TEST_F(DropFilesTest, FlagOperations) {
   Start(StandardLines());
   const ExitInfoRec atStart = session.ExitInfo;

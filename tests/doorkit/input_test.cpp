@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "doorkit/output.h"
+#include "doorkit/time_keeping.h"
 #include "platform/keyboard.h"
 #include "platform/signals.h"
 #include "support/terminal_fixture.h"

@@ -15,6 +15,7 @@
 #include "doorkit/input.h"
 #include "doorkit/output.h"
 #include "doorkit/session.h"
+#include "doorkit/time_keeping.h"
 #include "platform/local_console.h"
 #include "platform/run_error.h"
 #include "support/pseudo_terminal.h"

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "doorkit/devices.h"
-#include "doorkit/input.h"
 #include "doorkit/session.h"
 #include "doorkit/strings.h"
+#include "doorkit/time_keeping.h"
 #include "exitconv/exit_info_rec.h"
 #include "platform/run_error.h"
 #include "platform/text_screen.h"

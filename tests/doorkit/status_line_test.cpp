@@ -6,6 +6,7 @@
 
 #include "doorkit/input.h"
 #include "doorkit/session.h"
+#include "doorkit/time_keeping.h"
 #include "platform/text_screen.h"
 #include "platform/keyboard.h"
 #include "support/terminal_fixture.h"

@@ -37,7 +37,7 @@ std::vector<std::string> MessageLines(const std::string& text) {
 // A counted value from the input: a length byte and that many bytes.
 std::string Value(fuzzsupport::InputBytes& in) { return std::string(fuzzsupport::AsText(in.Take(in.Byte()))); }
 
-constexpr exitconv::StringField kMacroFields[] = {ExitInfoRec::kUserLocation, ExitInfoRec::kDataPhone,
+constexpr platform::StringField kMacroFields[] = {ExitInfoRec::kUserLocation, ExitInfoRec::kDataPhone,
                                                   ExitInfoRec::kVoicePhone, ExitInfoRec::kSubDate,
                                                   ExitInfoRec::kFirstCallDate};
 

@@ -8,8 +8,8 @@
 #include "common/drop_files_fixture.h"
 #include "common/fuzz_kit.h"
 #include "doorkit/fossil.h"
-#include "doorkit/input.h"
 #include "doorkit/show_file.h"
+#include "doorkit/time_keeping.h"
 
 namespace {
 

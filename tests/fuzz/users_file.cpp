@@ -10,7 +10,7 @@
 #include "common/fuzz_kit.h"
 #include "door/users_file.h"
 #include "doorkit/strings.h"
-#include "exitconv/byte_record.h"
+#include "platform/byte_record.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ using fuzzsupport::Require;
 std::optional<std::string> OneByOne(std::span<const std::uint8_t> file, const door::UserRecordLayout& layout,
                                     const std::string& caller, const std::vector<std::string>& numbers) {
   for (std::size_t at = 0; at + layout.recordSize <= file.size(); at += layout.recordSize) {
-    const exitconv::ByteReader record(file.subspan(at, layout.recordSize));
+    const platform::ByteReader record(file.subspan(at, layout.recordSize));
     const auto listed = [&](const std::string& phone) { return std::find(numbers.begin(), numbers.end(), phone) != numbers.end(); };
     if (!listed(record.Get(layout.dataPhone)) && !listed(record.Get(layout.voicePhone))) continue;
     const std::string name = record.Get(layout.name);

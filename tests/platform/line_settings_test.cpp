@@ -71,5 +71,39 @@ TEST(LineSettings, TheLineRunsRawAndIsLeftWithHupclClearedUnlessItIsRestored) {
   EXPECT_EQ(restored.c_lflag, board.c_lflag);
 }
 
+// What a driver may change on its own (a pseudo-terminal forces 8 data bits without parity, a port
+// without hardware flow control drops CRTSCTS) is no fault; a raw-mode or carrier flag it did not
+// take, or a speed asked for and not set, is.
+TEST(LineSettings, TheReadBackIsCheckedForWhatTheDoorAskedOnly) {
+  termios board{};
+  board.c_cflag = CS7 | PARENB | HUPCL;
+  board.c_lflag = ICANON | ECHO;
+  cfsetspeed(&board, B2400);
+  LineSettings fast;
+  fast.speed = B38400;
+  struct Case {
+    const char* what;
+    LineSettings settings;
+    void (*driver)(termios&);
+    bool taken;
+  };
+  const Case cases[] = {
+      {"taken as asked", fast, [](termios&) {}, true},
+      {"data format forced", fast, [](termios& t) { t.c_cflag = (t.c_cflag & ~(CSIZE | PARENB)) | CS8; }, true},
+      {"no hardware flow control", fast, [](termios& t) { t.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS); }, true},
+      {"CLOCAL dropped", fast, [](termios& t) { t.c_cflag &= ~static_cast<tcflag_t>(CLOCAL); }, false},
+      {"HUPCL kept", fast, [](termios& t) { t.c_cflag |= HUPCL; }, false},
+      {"still echoing", fast, [](termios& t) { t.c_lflag |= ECHO; }, false},
+      {"speed not set", fast, [](termios& t) { cfsetspeed(&t, B2400); }, false},
+      {"speed left as found", {}, [](termios& t) { cfsetspeed(&t, B9600); }, true},
+  };
+  for (const Case& c : cases) {
+    const termios asked = OpenSettings(board, c.settings);
+    termios readBack = asked;
+    c.driver(readBack);
+    EXPECT_EQ(OpenSettingsTaken(asked, readBack, c.settings), c.taken) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -4,6 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "support/temp_dir.h"
@@ -54,6 +58,42 @@ TEST_F(RegionLockTest, TwoOpensInOneProcessExcludeEachOther) {
   const int other = ::open(path.c_str(), O_RDWR);
   ASSERT_EQ(LockRegion(fd, 407, 1), 0);
   EXPECT_EQ(LockRegion(other, 407, 1), kLockViolation);
+  ::close(other);
+}
+
+TEST_F(RegionLockTest, AGuardHoldsItsRegionForItsScopeAndReleasesItOnEveryWayOut) {
+  {
+    const RegionLock lock(fd, 407, 1);
+    ASSERT_TRUE(lock.Held());
+    EXPECT_EQ(LockResultInOtherProcess(path, 407, 1), kLockViolation);
+  }
+  EXPECT_EQ(LockResultInOtherProcess(path, 407, 1), 0);
+
+  EXPECT_THROW(
+      {
+        const RegionLock lock(fd, 407, 1);
+        throw std::runtime_error("disk write error");
+      },
+      std::runtime_error);
+  EXPECT_EQ(LockResultInOtherProcess(path, 407, 1), 0);
+
+  std::optional<RegionLock> first(std::in_place, fd, 407, 1);
+  RegionLock moved(std::move(*first));
+  first.reset();  // the guard it was moved from ends without releasing it
+  EXPECT_EQ(LockResultInOtherProcess(path, 407, 1), kLockViolation);
+  EXPECT_EQ(moved.Unlock(), 0);
+  EXPECT_EQ(LockResultInOtherProcess(path, 407, 1), 0);
+}
+
+TEST_F(RegionLockTest, ARefusedGuardLeavesTheHoldersLockAlone) {
+  const int other = ::open(path.c_str(), O_RDWR);
+  const RegionLock held(fd, 407, 1);
+  {
+    const RegionLock refused(other, 407, 1);
+    EXPECT_EQ(refused.Result(), kLockViolation);
+    EXPECT_FALSE(refused.Held());
+  }
+  EXPECT_EQ(LockResultInOtherProcess(path, 407, 1), kLockViolation);
   ::close(other);
 }
 

@@ -291,6 +291,38 @@ TEST(TtyPortOpenTest, ADeviceThatIsNotATerminalDoesNotAnswer) {
   ::unsetenv("ZQ_COM3");
 }
 
+// tcsetattr succeeds when a driver takes any one of the changes: a line that keeps CLOCAL off does
+// not answer, says why, and is given back as it was found.
+TEST(TtyPortOpenTest, ALineThatDoesNotTakeItsSettingsDoesNotAnswerAndIsLeftAsFound) {
+  PseudoTerminal line;
+  const int held = ::open(line.Name().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(held, 0);
+  termios before{};
+  ASSERT_EQ(::tcgetattr(held, &before), 0);
+  Syscalls dropsClocal = Sys();
+  dropsClocal.tcsetattr = [](int fd, int when, const termios* asked) {
+    termios taken = *asked;
+    taken.c_cflag &= ~static_cast<tcflag_t>(CLOCAL);
+    return RealSyscalls().tcsetattr(fd, when, &taken);
+  };
+  {
+    ScopedSyscalls scoped(dropsClocal);
+    ::setenv("ZQ_COM3", line.Name().c_str(), 1);
+    FakeClock clock;
+    TtyPort port{clock};
+    EXPECT_EQ(port.Initialise(FossilInit::kStandard, 2), 0);
+    EXPECT_EQ(port.OpenFailure(), "COM3 (" + line.Name() + ": line settings not taken)");
+    ::unsetenv("ZQ_COM3");
+  }
+  termios after{};
+  ASSERT_EQ(::tcgetattr(held, &after), 0);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_cflag, before.c_cflag & ~static_cast<tcflag_t>(HUPCL));  // kept cleared, as at every close
+  ::close(held);
+}
+
 TEST(ComLineNames, DescriptorsAreMinusAndFdColonNumber) {
   struct Case {
     std::string name;

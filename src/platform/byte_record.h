@@ -12,7 +12,7 @@
 
 #include "platform/files.h"
 
-namespace exitconv {
+namespace platform {
 
 // A number field of type T (uint8_t, uint16_t, uint32_t, int16_t or int32_t) at an offset.
 template <typename T>
@@ -38,7 +38,7 @@ struct BlockField {
 
 class ByteReader {
  public:
-  explicit ByteReader(platform::ByteSpan bytes) : bytes_(bytes) {}
+  explicit ByteReader(ByteSpan bytes) : bytes_(bytes) {}
 
   // The little-endian unsigned number of `width` bytes (1..4) at offset.
   std::uint32_t Unsigned(std::size_t offset, std::size_t width) const;
@@ -52,11 +52,11 @@ class ByteReader {
   }
   // The characters of a counted string, its length clamped to max and to the record.
   std::string Get(StringField field) const;
-  platform::ByteSpan Get(BlockField field) const;
+  ByteSpan Get(BlockField field) const;
 
  private:
-  platform::ByteSpan At(std::size_t offset, std::size_t width) const;
-  platform::ByteSpan bytes_;
+  ByteSpan At(std::size_t offset, std::size_t width) const;
+  ByteSpan bytes_;
 };
 
 class ByteWriter {
@@ -74,11 +74,11 @@ class ByteWriter {
   // as they have no meaning and a rewrite should change as little as possible.
   void Set(StringField field, std::string_view value);
   // Copies value into the block; value must be as wide as the block.
-  void Set(BlockField field, platform::ByteSpan value);
+  void Set(BlockField field, ByteSpan value);
 
  private:
   std::span<std::uint8_t> At(std::size_t offset, std::size_t width) const;
   std::span<std::uint8_t> bytes_;
 };
 
-}  // namespace exitconv
+}  // namespace platform

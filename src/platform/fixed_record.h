@@ -10,11 +10,11 @@
 #include <string_view>
 #include <type_traits>
 
-#include "exitconv/byte_record.h"
+#include "platform/byte_record.h"
 #include "platform/files.h"
 #include "platform/run_error.h"
 
-namespace exitconv {
+namespace platform {
 
 template <std::size_t N>
 class FixedRecord {
@@ -30,12 +30,12 @@ class FixedRecord {
   template <typename T>
   T Get(NumberField<T> field) const { return ByteReader(bytes_).Get(field); }
   std::string Get(StringField field) const { return ByteReader(bytes_).Get(field); }
-  platform::ByteSpan Get(BlockField field) const { return ByteReader(bytes_).Get(field); }
+  ByteSpan Get(BlockField field) const { return ByteReader(bytes_).Get(field); }
 
   template <typename T>
   void Set(NumberField<T> field, std::type_identity_t<T> value) { ByteWriter(bytes_).Set(field, value); }
   void Set(StringField field, std::string_view value) { ByteWriter(bytes_).Set(field, value); }
-  void Set(BlockField field, platform::ByteSpan value) { ByteWriter(bytes_).Set(field, value); }
+  void Set(BlockField field, ByteSpan value) { ByteWriter(bytes_).Set(field, value); }
 
   const std::array<std::uint8_t, N>& Bytes() const { return bytes_; }
   std::array<std::uint8_t, N>& Bytes() { return bytes_; }
@@ -44,8 +44,8 @@ class FixedRecord {
 
  protected:
   // Takes the first N bytes (a shorter span is a read past the end of the record).
-  void Load(platform::ByteSpan bytes, std::string_view what) {
-    if (bytes.size() < N) platform::RaiseRunTimeError(platform::rte::kReadPastEof, std::string(what) + " record too short");
+  void Load(ByteSpan bytes, std::string_view what) {
+    if (bytes.size() < N) RaiseRunTimeError(rte::kReadPastEof, std::string(what) + " record too short");
     std::copy_n(bytes.begin(), N, bytes_.begin());
   }
 
@@ -53,4 +53,4 @@ class FixedRecord {
   std::array<std::uint8_t, N> bytes_{};
 };
 
-}  // namespace exitconv
+}  // namespace platform

@@ -1,28 +1,28 @@
-#include "exitconv/byte_record.h"
+#include "platform/byte_record.h"
 
 #include <algorithm>
 
 #include "platform/run_error.h"
 
-namespace exitconv {
+namespace platform {
 namespace {
 
 // A field that does not fit its record is a fault in a layout table, reported as the range check
 // of the original run-time library.
 void CheckFits(std::size_t offset, std::size_t width, std::size_t size) {
   if (offset > size || width > size - offset)
-    platform::RaiseRunTimeError(platform::rte::kRangeCheck, "field beyond its record");
+    RaiseRunTimeError(rte::kRangeCheck, "field beyond its record");
 }
 
 }  // namespace
 
-platform::ByteSpan ByteReader::At(std::size_t offset, std::size_t width) const {
+ByteSpan ByteReader::At(std::size_t offset, std::size_t width) const {
   CheckFits(offset, width, bytes_.size());
   return bytes_.subspan(offset, width);
 }
 
 std::uint32_t ByteReader::Unsigned(std::size_t offset, std::size_t width) const {
-  const platform::ByteSpan raw = At(offset, width);
+  const ByteSpan raw = At(offset, width);
   std::uint32_t value = 0;
   for (std::size_t i = width; i-- > 0;) value = (value << 8) | raw[i];
   return value;
@@ -36,12 +36,12 @@ std::int32_t ByteReader::Signed(std::size_t offset, std::size_t width) const {
 }
 
 std::string ByteReader::Get(StringField field) const {
-  const platform::ByteSpan raw = At(field.offset, field.Width());
+  const ByteSpan raw = At(field.offset, field.Width());
   const std::size_t length = std::min<std::size_t>(raw[0], field.max);
   return std::string(raw.begin() + 1, raw.begin() + 1 + static_cast<std::ptrdiff_t>(length));
 }
 
-platform::ByteSpan ByteReader::Get(BlockField field) const { return At(field.offset, field.width); }
+ByteSpan ByteReader::Get(BlockField field) const { return At(field.offset, field.width); }
 
 std::span<std::uint8_t> ByteWriter::At(std::size_t offset, std::size_t width) const {
   CheckFits(offset, width, bytes_.size());
@@ -62,10 +62,10 @@ void ByteWriter::Set(StringField field, std::string_view value) {
   std::copy_n(value.begin(), length, raw.begin() + 1);
 }
 
-void ByteWriter::Set(BlockField field, platform::ByteSpan value) {
+void ByteWriter::Set(BlockField field, ByteSpan value) {
   if (value.size() != field.width)
-    platform::RaiseRunTimeError(platform::rte::kRangeCheck, "block of the wrong width");
+    RaiseRunTimeError(rte::kRangeCheck, "block of the wrong width");
   std::copy(value.begin(), value.end(), At(field.offset, field.width).begin());
 }
 
-}  // namespace exitconv
+}  // namespace platform
