@@ -146,6 +146,9 @@ template <class... Ts>
 struct Overloaded : Ts... {
   using Ts::operator()...;
 };
+// Spelled out for compilers without deduction for aggregates (clang before 17).
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 void DrawFrame(platform::TextScreen& screen) {
   tui::WriteCentred(screen, 25, Attr(kBlack, kBlack), std::string(47, ' '));
