@@ -111,9 +111,12 @@ class PtyCaller {
       const std::lock_guard lock(mutex_);
       if (marker_.empty()) continue;
       tail_.append(buffer, static_cast<std::size_t>(n));
+      const int before = seen_;
       for (std::size_t at = tail_.find(marker_); at != std::string::npos; at = tail_.find(marker_, at + 1)) ++seen_;
       tail_.erase(0, tail_.size() - std::min(tail_.size(), marker_.size() - 1));
-      markerSeen_.notify_all();
+      // Only then: a wake-up of the waiting side for every read would slow this reader, the
+      // caller's side of the line, down while telver writes and not while cat does.
+      if (seen_ != before) markerSeen_.notify_all();
     }
   }
 

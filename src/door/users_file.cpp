@@ -8,8 +8,16 @@
 namespace door {
 namespace {
 
-// About a megabyte per read: few system calls, and the buffer stays small beside the file.
-constexpr std::size_t kReadBlockBytes = 1 << 20;
+// Few system calls, and a block small enough to stay in the processor's cache between the read
+// that fills it and the scan over its records; a zeroed megabyte also cost the start of every check
+// 256 page faults.
+constexpr std::size_t kReadBlockBytes = 128 << 10;
+
+// The characters of a counted string in a record, its length byte clamped to the field.
+std::string_view CountedView(const std::uint8_t* record, platform::StringField field) {
+  const std::size_t length = std::min<std::size_t>(record[field.offset], field.max);
+  return {reinterpret_cast<const char*>(record + field.offset + 1), length};
+}
 
 bool IsOneOf(std::string_view phone, std::span<const std::string> numbers) {
   return std::find(numbers.begin(), numbers.end(), phone) != numbers.end();
@@ -20,18 +28,28 @@ bool IsOneOf(std::string_view phone, std::span<const std::string> numbers) {
 class NumberKeys {
  public:
   explicit NumberKeys(std::span<const std::string> numbers) {
-    for (const std::string& number : numbers)
-      if (number.size() < kLengths) held_[number.size()][LastByte(number)] = true;
+    for (const std::string& number : numbers) {
+      if (number.size() >= kLengths) continue;
+      held_[number.size()][number.empty() ? 0 : static_cast<std::uint8_t>(number.back())] = true;
+    }
   }
-  // False when no number can equal the phone.
-  bool MayHold(std::string_view phone) const { return phone.size() < kLengths && held_[phone.size()][LastByte(phone)]; }
+  // False when no number can equal the phone in the field of the record.
+  bool MayHold(const std::uint8_t* record, platform::StringField field) const {
+    const std::size_t length = std::min<std::size_t>(record[field.offset], field.max);
+    // The last character, or for an empty phone its length byte, which is then 0 as well.
+    return held_[length][record[field.offset + length]];
+  }
+  // Longer than any phone field: a longer number matches no record.
+  static constexpr std::size_t kLengths = 16;
 
  private:
-  // Longer than any phone field: such a number matches no record.
-  static constexpr std::size_t kLengths = 16;
-  static std::uint8_t LastByte(std::string_view text) { return text.empty() ? 0 : static_cast<std::uint8_t>(text.back()); }
   std::array<std::array<bool, 256>, kLengths> held_{};
 };
+
+static_assert(kRemoteAccess200Users.dataPhone.max < NumberKeys::kLengths &&
+              kRemoteAccess200Users.voicePhone.max < NumberKeys::kLengths &&
+              kRemoteAccess111Users.dataPhone.max < NumberKeys::kLengths &&
+              kRemoteAccess111Users.voicePhone.max < NumberKeys::kLengths);
 
 }  // namespace
 
@@ -40,31 +58,37 @@ const UserRecordLayout& RecordLayoutOf(UsersLayout layout) {
 }
 
 UsersFileReader::UsersFileReader(const platform::DosFile& file, const UserRecordLayout& layout)
-    : file_(file), layout_(layout) {
-  const std::size_t recordsPerBlock = std::max<std::size_t>(1, kReadBlockBytes / layout.recordSize);
-  buffer_.resize(recordsPerBlock * layout.recordSize);
+    : file_(file), recordSize_(layout.recordSize) {
+  const std::size_t recordsPerBlock = std::max<std::size_t>(1, kReadBlockBytes / recordSize_);
+  buffer_.resize(recordsPerBlock * recordSize_);
 }
 
-bool UsersFileReader::Fill() {
+std::span<const std::uint8_t> UsersFileReader::NextBlock() {
   const std::size_t bytes = file_.ReadSome(offset_, buffer_);
   // The bytes of a record cut short at the end of the file are left out, and the next read starts
   // at a record boundary whatever the bulletin board appends meanwhile.
-  recordsInBuffer_ = bytes / layout_.recordSize;
-  offset_ += static_cast<std::int64_t>(recordsInBuffer_ * layout_.recordSize);
-  nextRecord_ = 0;
-  return recordsInBuffer_ != 0;
+  const std::size_t whole = bytes - bytes % recordSize_;
+  offset_ += static_cast<std::int64_t>(whole);
+  return std::span<const std::uint8_t>(buffer_).first(whole);
 }
 
 std::optional<std::string> FindOtherUserWithNumber(const platform::DosFile& file, UsersLayout layout,
                                                    std::string_view callerName,
                                                    std::span<const std::string> numbers) {
   const NumberKeys keys(numbers);
-  auto held = [&](std::string_view phone) { return keys.MayHold(phone) && IsOneOf(phone, numbers); };
-  UsersFileReader reader(file, RecordLayoutOf(layout));
-  UserRecordView user;
-  while (reader.Next(user)) {
-    if (!held(user.dataPhone) && !held(user.voicePhone)) continue;
-    if (!platform::EqualNoCase(user.name, callerName)) return std::string(user.name);
+  // A copy, so that the offsets stay in registers through the scan of a block.
+  const UserRecordLayout fields = RecordLayoutOf(layout);
+  UsersFileReader reader(file, fields);
+  for (std::span<const std::uint8_t> block = reader.NextBlock(); !block.empty(); block = reader.NextBlock()) {
+    for (const std::uint8_t* record = block.data(); record != block.data() + block.size(); record += fields.recordSize) {
+      // Both keys, then one branch: about one phone in ten passes, at no foreseeable record.
+      if (!(keys.MayHold(record, fields.dataPhone) | keys.MayHold(record, fields.voicePhone))) continue;
+      if (!IsOneOf(CountedView(record, fields.dataPhone), numbers) &&
+          !IsOneOf(CountedView(record, fields.voicePhone), numbers))
+        continue;
+      const std::string_view name = CountedView(record, fields.name);
+      if (!platform::EqualNoCase(name, callerName)) return std::string(name);
+    }
   }
   return std::nullopt;
 }

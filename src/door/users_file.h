@@ -36,40 +36,20 @@ inline constexpr UserRecordLayout kRemoteAccess111Users{158, {0, 35}, {78, 12}, 
 
 const UserRecordLayout& RecordLayoutOf(UsersLayout layout);
 
-// The fields of one record, viewing the reader's buffer: valid until the reader's next step.
-struct UserRecordView {
-  std::string_view name;
-  std::string_view dataPhone;
-  std::string_view voicePhone;
-};
-
-// Reads the records of an open user file in file order, many records per read, since a user file
-// of a large board holds a hundred thousand of them. A last record cut short (a file whose size is
-// not a multiple of the record size) is not a record and is not read.
+// Reads the records of an open user file in file order, a block of many records per read, since a
+// user file of a large board holds a hundred thousand of them. A last record cut short (a file
+// whose size is not a multiple of the record size) is not a record and is not read.
 class UsersFileReader {
  public:
   UsersFileReader(const platform::DosFile& file, const UserRecordLayout& layout);
-  // The next record; false at the end of the file. Inline: a check calls it for every record.
-  bool Next(UserRecordView& record) {
-    if (nextRecord_ == recordsInBuffer_ && !Fill()) return false;
-    const std::uint8_t* raw = buffer_.data() + nextRecord_ * layout_.recordSize;
-    ++nextRecord_;
-    record = {CountedView(raw, layout_.name), CountedView(raw, layout_.dataPhone), CountedView(raw, layout_.voicePhone)};
-    return true;
-  }
+  // The next records, whole ones one after the other; empty at the end of the file. The bytes are
+  // the reader's buffer: valid until the next call.
+  std::span<const std::uint8_t> NextBlock();
 
  private:
-  // The characters of a counted string in a record, its length byte clamped to the field.
-  static std::string_view CountedView(const std::uint8_t* record, platform::StringField field) {
-    const std::size_t length = std::min<std::size_t>(record[field.offset], field.max);
-    return {reinterpret_cast<const char*>(record + field.offset + 1), length};
-  }
-  bool Fill();
   const platform::DosFile& file_;
-  const UserRecordLayout& layout_;
+  std::size_t recordSize_;
   platform::Bytes buffer_;
-  std::size_t recordsInBuffer_ = 0;
-  std::size_t nextRecord_ = 0;
   std::int64_t offset_ = 0;
 };
 

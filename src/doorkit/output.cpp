@@ -159,13 +159,13 @@ void AnsiGotoXY(int row, int col) {
 
 // Scrolls the text area (rows 1..23) instead of letting the cursor stay on the status rows.
 void ProtectStatusLine() {
-  platform::TextScreen& screen = LocalScreen();
+  platform::LocalConsole& console = KitConsole();
+  platform::TextScreen& screen = console.Screen();
   if (screen.CursorRow() <= kLastTextRow) return;
   const int col = screen.CursorCol();
-  screen.ScrollUp(1, kLastTextRow);
-  screen.BlankRow(kLastTextRow);
+  screen.ScrollUpAndBlank(1, kLastTextRow);
   screen.SetCursor(kLastTextRow, col);
-  KitConsole().Present();
+  console.Present();
 }
 
 }  // namespace doorkit

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/key_codes.h"
 #include "doorkit/devices.h"
@@ -105,6 +106,7 @@ class ShowOutput {
   }
 
   void Flush() {
+    flushed_ = true;
     if (block_.empty()) return;
     std::string_view unsent = block_;
     if (Session().Snoop) {
@@ -116,6 +118,9 @@ class ShowOutput {
     ComSendText(unsent);
     block_.clear();
   }
+
+  // Whether Flush ran since the last call, even with nothing to send.
+  bool TakeFlushed() { return std::exchange(flushed_, false); }
 
  private:
   static void ShowLocally(std::string_view bytes) {
@@ -132,6 +137,7 @@ class ShowOutput {
   static constexpr std::size_t kLocalPiece = 4 * 1024;
   std::size_t blockBytes_;
   std::string block_;
+  bool flushed_ = true;  // so that the first line looks at the clock
 };
 
 // One display of a text file: the arguments after clamping, the fresh record copy, the line
@@ -169,6 +175,10 @@ class FileShow {
 
   // Sends what is gathered, before the periodic check or the end of the display.
   void Flush() { out_.Flush(); }
+  // Whether the display sent, waited or took keys since the last call. Only then can a check
+  // interval have passed: in between it only gathers at most a block of bytes, far quicker than
+  // the interval, and every code that waits or takes keys flushes first.
+  bool MayHaveTakenTime() { return out_.TakeFlushed(); }
 
  private:
   static int Clamp(int value, int max) { return value < 0 || value > max ? 0 : value; }
@@ -356,8 +366,9 @@ void ShowFile(Fg textColor, int pauseMode, Fg promptColor, std::string_view name
   std::int64_t nextCheckMs = KitClock().SteadyMs();
   while (reader.Next(line, kMaxLine)) {
     // A long file keeps the clock, the time limit and the carrier watch going: a hang-up ends it
-    // within one check interval.
-    if (KitClock().SteadyMs() >= nextCheckMs) {
+    // within one check interval. The clock is read only when time may have passed, not for every
+    // line, which costs a few per cent of a display.
+    if (show.MayHaveTakenTime() && KitClock().SteadyMs() >= nextCheckMs) {
       show.Flush();
       DoorTick();
       nextCheckMs = KitClock().SteadyMs() + kCheckIntervalMs;

@@ -62,36 +62,75 @@ void TextScreen::Fill(int top, int left, int bottom, int right, std::uint8_t ch,
   ++generation_;
 }
 
-void TextScreen::BlankRow(int row) {
-  if (row < 1 || row > kRows) return;
-  // The row as one array of bytes, character and attribute by turns: every other byte a space.
-  auto* bytes = reinterpret_cast<std::uint8_t*>(&cells_[Index(row, 1)]);
+namespace {
+
+// The cells of a row as spaces in the attributes of the cells of `from` (which may be the row itself).
+void BlankFrom(const Cell* from, Cell* to) {
+  const auto* in = reinterpret_cast<const std::uint8_t*>(from);
+  auto* out = reinterpret_cast<std::uint8_t*>(to);
+  int i = 0;
+#if defined(__SSE2__)
+  // Eight cells a step, the character the low byte of each pair: the compiler leaves the word loop
+  // below a word a step when it cannot tell the two rows apart.
+  const __m128i attributes = _mm_set1_epi16(static_cast<short>(0xFF00));
+  const __m128i spaces = _mm_set1_epi16(0x0020);
+  for (; i + 16 <= 2 * TextScreen::kCols; i += 16) {
+    const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(_mm_and_si128(cells, attributes), spaces));
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
-    // Four cells a word, the character the low byte of each pair.
+    // Four cells a word.
     constexpr std::uint64_t kAttributes = 0xFF00FF00FF00FF00;
     constexpr std::uint64_t kSpaces = 0x0020002000200020;
-    for (int i = 0; i < 2 * kCols; i += 8) {
+    for (; i + 8 <= 2 * TextScreen::kCols; i += 8) {
       std::uint64_t word;
-      std::memcpy(&word, bytes + i, sizeof word);
+      std::memcpy(&word, in + i, sizeof word);
       word = (word & kAttributes) | kSpaces;
-      std::memcpy(bytes + i, &word, sizeof word);
+      std::memcpy(out + i, &word, sizeof word);
     }
-  } else {
-    for (int i = 0; i < 2 * kCols; i += 2) bytes[i] = ' ';
   }
+  for (; i < 2 * TextScreen::kCols; i += 2) {
+    out[i] = ' ';
+    out[i + 1] = in[i + 1];
+  }
+}
+
+}  // namespace
+
+void TextScreen::BlankRow(int row) {
+  if (row < 1 || row > kRows) return;
+  Cell* cells = &cells_[Index(row, 1)];
+  BlankFrom(cells, cells);
   ++generation_;
 }
 
-void TextScreen::ScrollUp(int top, int bottom) {
+int TextScreen::MoveRowsUp(int top, int bottom) {
   top = std::max(top, 1);
   bottom = std::min(bottom, kRows);
-  if (top >= bottom) return;
+  if (top >= bottom) return 0;
   auto slot = [this](int row) -> std::uint8_t& { return rowSlot_[static_cast<std::size_t>(row - 1)]; };
   const std::uint8_t freed = slot(top);
   std::copy(&slot(top + 1), &slot(bottom) + 1, &slot(top));
   slot(bottom) = freed;
+  return bottom;
+}
+
+void TextScreen::ScrollUp(int top, int bottom) {
+  const int row = MoveRowsUp(top, bottom);
+  if (row == 0) return;
   // Row bottom keeps its cells: a copy of what moved up to the row above.
-  std::copy_n(&cells_[Index(bottom - 1, 1)], kCols, &cells_[Index(bottom, 1)]);
+  std::copy_n(&cells_[Index(row - 1, 1)], kCols, &cells_[Index(row, 1)]);
+  ++generation_;
+}
+
+void TextScreen::ScrollUpAndBlank(int top, int bottom) {
+  const int row = MoveRowsUp(top, bottom);
+  if (row == 0) {
+    BlankRow(bottom);
+    return;
+  }
+  BlankFrom(&cells_[Index(row - 1, 1)], &cells_[Index(row, 1)]);
   ++generation_;
 }
 

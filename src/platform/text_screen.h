@@ -37,6 +37,9 @@ class TextScreen {
   void BlankRow(int row);
   // Moves rows top+1..bottom up by one row; row bottom keeps its cells.
   void ScrollUp(int top, int bottom);
+  // ScrollUp, then BlankRow of row bottom, in one pass over that row: the row that scrolls the
+  // text under the status line.
+  void ScrollUpAndBlank(int top, int bottom);
 
   int CursorRow() const { return cursorRow_; }
   int CursorCol() const { return cursorCol_; }
@@ -48,6 +51,9 @@ class TextScreen {
   std::uint64_t Generation() const { return generation_; }
 
  private:
+  // Rotates the row slots of ScrollUp and gives the bottom row within the screen; 0 when the rows
+  // hold fewer than two, and nothing moved.
+  int MoveRowsUp(int top, int bottom);
   static bool Inside(int row, int col) { return row >= 1 && row <= kRows && col >= 1 && col <= kCols; }
   std::size_t Index(int row, int col) const {
     return static_cast<std::size_t>(rowSlot_[static_cast<std::size_t>(row - 1)] * kCols + col - 1);

@@ -30,7 +30,9 @@ std::string LockName(const std::string& device) {
 }
 
 // The pid a lock file names, or 0. Text locks hold the pid padded with blanks and a line end;
-// binary ones hold it as a four-byte integer in the machine's order.
+// binary ones hold it as a four-byte integer in the machine's order. A binary pid's first byte may
+// be a digit or a blank, but its last is zero (pids stay far below 2^24), so four bytes that are
+// no text pid are read as binary.
 int LockOwner(const std::string& content) {
   const std::size_t first = content.find_first_not_of(" \t");
   const std::size_t last = content.find_last_not_of(" \t\r\n");
@@ -38,7 +40,7 @@ int LockOwner(const std::string& content) {
     int pid = 0;
     const char* end = content.data() + last + 1;
     const auto [stop, error] = std::from_chars(content.data() + first, end, pid);
-    return error == std::errc() && stop == end ? pid : 0;
+    if (error == std::errc() && stop == end) return pid;
   }
   if (content.size() != kBinaryPidSize) return 0;
   std::int32_t pid = 0;

@@ -147,6 +147,9 @@ template <class... Ts>
 struct Overloaded : Ts... {
   using Ts::operator()...;
 };
+// Spelled out for compilers without deduction for aggregates (clang before 17).
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 void DrawFrame(platform::TextScreen& screen) {
   tui::WriteCentred(screen, 25, Attribute(Bg::kBlack, Fg::kBlack), std::string(47, ' '));

@@ -128,8 +128,7 @@ std::string MixedStream(unsigned seed, std::size_t size) {
 void KeepAboveRow24(TextScreen& screen) {
   if (screen.CursorRow() <= 23) return;
   const int col = screen.CursorCol();
-  screen.ScrollUp(1, 23);
-  screen.BlankRow(23);
+  screen.ScrollUpAndBlank(1, 23);
   screen.SetCursor(23, col);
 }
 
@@ -155,6 +154,28 @@ TEST(AnsiInterpreterGuard, FeedingAboveARowActsAsAGuardAfterEveryByte) {
     EXPECT_EQ(inRuns.CursorRow(), byByte.CursorRow());
     EXPECT_EQ(inRuns.CursorCol(), byByte.CursorCol());
     EXPECT_EQ(runs.Attribute(), one.Attribute());
+  }
+}
+
+// The status line's scroll in one pass leaves the screen as the scroll and the blanking one after
+// the other do, for a screen of mixed colours and rows in and out of it.
+TEST(TextScreenScroll, ScrollUpAndBlankIsAScrollThenABlankRow) {
+  TextScreen drawn;
+  AnsiInterpreter driver{drawn};
+  driver.Feed(MixedStream(5, 20'000));
+  struct Rows {
+    int top, bottom;
+  };
+  for (const Rows r : {Rows{1, 23}, Rows{1, 25}, Rows{3, 4}, Rows{0, 30}, Rows{7, 7}, Rows{9, 2}, Rows{30, 40}}) {
+    SCOPED_TRACE(std::to_string(r.top) + ".." + std::to_string(r.bottom));
+    TextScreen inSteps = drawn;
+    inSteps.ScrollUp(r.top, r.bottom);
+    inSteps.BlankRow(r.bottom);
+    TextScreen inOne = drawn;
+    inOne.ScrollUpAndBlank(r.top, r.bottom);
+    for (int row = 1; row <= TextScreen::kRows; ++row)
+      for (int col = 1; col <= TextScreen::kCols; ++col)
+        ASSERT_EQ(inOne.At(row, col), inSteps.At(row, col)) << row << "," << col;
   }
 }
 

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "support/live_process.h"
@@ -52,6 +54,17 @@ TEST_F(UucpLockTest, ALiveForeignHolderIsNamedWhateverTheLockFormat) {
     EXPECT_EQ(lock->pid, other.Pid());
     EXPECT_EQ(lock->file, dir.File("lock/LCK..ttyS1"));
   }
+}
+
+TEST_F(UucpLockTest, ABinaryLockWhoseFirstByteIsADigitIsStillBinary) {
+  // The first byte of a binary lock is the pid's lowest; for about one pid in 25 it is a digit.
+  std::optional<LiveProcess> other;
+  do other.emplace();
+  while (!std::isdigit(other->Pid() & 0xFF));
+  dir.Write("lock/LCK..ttyS1", BinaryLock(other->Pid()));
+  const std::optional<LineLock> lock = LockOn("modem");
+  ASSERT_TRUE(lock);
+  EXPECT_EQ(lock->pid, other->Pid());
 }
 
 TEST_F(UucpLockTest, FreeStaleOwnAndAncestorsLocksLeaveTheLineFree) {

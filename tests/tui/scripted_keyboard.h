@@ -8,6 +8,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "platform/keyboard.h"
@@ -43,34 +44,40 @@ class ScriptedKeyboard final : public platform::Keyboard {
   }
 
   ScriptedKeyboard& Type(std::string_view text) {
-    for (char c : text) script_.push_back(static_cast<std::uint8_t>(c));
+    for (char c : text) Add<std::uint8_t>(static_cast<std::uint8_t>(c));
     return *this;
   }
   ScriptedKeyboard& Press(std::uint8_t key) {
-    script_.push_back(key);
+    Add<std::uint8_t>(key);
     return *this;
   }
   ScriptedKeyboard& Extended(std::uint8_t scanCode, int times = 1) {
     for (int i = 0; i < times; ++i) {
-      script_.push_back(std::uint8_t{0});
-      script_.push_back(scanCode);
+      Add<std::uint8_t>(0);
+      Add<std::uint8_t>(scanCode);
     }
     return *this;
   }
   // One wait with no key: the console's idle routine runs and the clock reaches its next second.
   ScriptedKeyboard& Pause() {
-    script_.push_back(NoKey{});
+    Add<NoKey>();
     return *this;
   }
   // Runs check when the script reaches this point (the program is waiting for the next key).
   ScriptedKeyboard& Then(std::function<void()> check) {
-    script_.push_back(std::move(check));
+    Add<std::function<void()>>(std::move(check));
     return *this;
   }
   bool Done() const { return script_.empty(); }
 
  private:
   struct NoKey {};
+  // Each step is built in place: from a moved temporary variant, GCC's optimiser takes the
+  // std::function inside for one that may be read uninitialised.
+  template <class Step, class... Args>
+  void Add(Args&&... args) {
+    script_.emplace_back(std::in_place_type<Step>, std::forward<Args>(args)...);
+  }
   std::deque<std::variant<std::uint8_t, NoKey, std::function<void()>>> script_;
 };
 
