@@ -45,14 +45,14 @@ void LeaveOutOwnAreaCode() {
   WriteLog("NOT Calling LD User");
   if (!ShowSysopScreen("NO_LD.TXT")) {
     WriteLines(Fg::kCyan, {"The sysop does not allow long distance callbacks.  You will have to wait",
-                   "until the sysop validates your user account."});
+                           "until the sysop validates your user account."});
     doorkit::NewLine();
     doorkit::NewLine();
   }
   if (doorkit::Session().CallerSecurity < cfg.LdSecurity && cfg.UpdateSecurity) {
     WriteLog("Updating LD User");
     WriteLines(Fg::kLightCyan, {"However the Sysop has authorized Long Distance callers a higher security",
-                    "level until he/she has a chance to validate you."});
+                                "level until he/she has a chance to validate you."});
     RaiseAccess(cfg.LdSecurity, cfg.LdSubDays);
     doorkit::NewLine();
     PostNotice("WELCOME.MSG", "");
@@ -76,11 +76,11 @@ void ExplainNumberHandling() {
   doorkit::ClearScreen();
   if (!ShowSysopScreen("addphone.txt")) {
     WriteLines(Fg::kCyan, {"Because RemoteAccess BBS software is used world wide, the phone number",
-                   "checking Functions are limited.  Since the system operator is kind enough to",
-                   "allow you better access to his system just for using this callback",
-                   "program please make sure that the right information is being used to call",
-                   "your modem back.  The door has made every attempt to manipulate the number",
-                   "you supplied so that you can be called with no problems."});
+                           "checking Functions are limited.  Since the system operator is kind enough to",
+                           "allow you better access to his system just for using this callback",
+                           "program please make sure that the right information is being used to call",
+                           "your modem back.  The door has made every attempt to manipulate the number",
+                           "you supplied so that you can be called with no problems."});
   }
   doorkit::NewLine();
   PressAnyKey();
@@ -98,9 +98,9 @@ void ShowNumberToDial() {
   doorkit::NewLine();
   if (!ShowSysopScreen("askphone.txt")) {
     WriteLines(Fg::kCyan, {"If the information is wrong, please answer NO to prevent problems with",
-                   "the phone company.  For example if this BBS is a local call for you and",
-                   "the number has a \"1\" in front of it, chances are it's incorrect.",
-                   "And obviously if it's wrong the BBS can't call you!"});
+                           "the phone company.  For example if this BBS is a local call for you and",
+                           "the number has a \"1\" in front of it, chances are it's incorrect.",
+                           "And obviously if it's wrong the BBS can't call you!"});
   }
   doorkit::NewLine();
 }
@@ -124,8 +124,8 @@ bool CallerConfirmsNumber() {
     doorkit::NewLine();
     doorkit::NewLine();
     WriteLines(Fg::kLightCyan, {"Thank you for being honest.  The callback door won't work for you but",
-                    "the sysop will validate as soon as possible. Please leave the sysop a",
-                    "message telling the sysop that the Callback door didn't work right for", "you."});
+                                "the sysop will validate as soon as possible. Please leave the sysop a",
+                                "message telling the sysop that the Callback door didn't work right for", "you."});
   }
   doorkit::NewLine();
   PressAnyKey();

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "platform/key_codes.h"
 #include "door/activity_log.h"
 #include "door/door_state.h"
 #include "door/exit_codes.h"
@@ -13,6 +12,7 @@
 #include "doorkit/session.h"
 #include "doorkit/time_keeping.h"
 #include "platform/clock.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/run_error.h"
 #include "platform/serial_port.h"

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_codes.h"
 #include "door/activity_log.h"
 #include "door/exit_codes.h"
 #include "door/door_state.h"
@@ -20,6 +19,7 @@
 #include "exitconv/exit_info_rec.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/key_codes.h"
 #include "platform/run_error.h"
 
 namespace door {

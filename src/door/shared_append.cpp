@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/key_codes.h"
 #include "door/exit_codes.h"
 #include "doorkit/debug_log.h"
 #include "doorkit/devices.h"
@@ -13,6 +12,7 @@
 #include "doorkit/strings.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/key_codes.h"
 #include "platform/run_error.h"
 
 namespace door {

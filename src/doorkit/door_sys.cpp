@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/key_codes.h"
 #include "doorkit/strings.h"
 #include "platform/files.h"
+#include "platform/key_codes.h"
 
 namespace doorkit {
 namespace {

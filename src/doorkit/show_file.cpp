@@ -7,7 +7,6 @@
 #include <string>
 #include <utility>
 
-#include "platform/key_codes.h"
 #include "doorkit/devices.h"
 #include "doorkit/exit_codes.h"
 #include "doorkit/fossil.h"
@@ -22,6 +21,7 @@
 #include "platform/byte_scan.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/key_codes.h"
 #include "platform/local_console.h"
 #include "platform/run_error.h"
 

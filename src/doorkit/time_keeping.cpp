@@ -5,7 +5,6 @@
 #include <limits>
 #include <optional>
 
-#include "platform/key_codes.h"
 #include "doorkit/devices.h"
 #include "doorkit/exit_codes.h"
 #include "doorkit/fossil.h"
@@ -14,6 +13,7 @@
 #include "doorkit/status_line.h"
 #include "platform/clock.h"
 #include "platform/input_wait.h"
+#include "platform/key_codes.h"
 #include "platform/local_console.h"
 #include "platform/run_error.h"
 #include "platform/signals.h"
