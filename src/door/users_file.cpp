@@ -82,7 +82,9 @@ std::optional<std::string> FindOtherUserWithNumber(const platform::DosFile& file
   for (std::span<const std::uint8_t> block = reader.NextBlock(); !block.empty(); block = reader.NextBlock()) {
     for (const std::uint8_t* record = block.data(); record != block.data() + block.size(); record += fields.recordSize) {
       // Both keys, then one branch: about one phone in ten passes, at no foreseeable record.
-      if (!(keys.MayHold(record, fields.dataPhone) | keys.MayHold(record, fields.voicePhone))) continue;
+      const bool dataMayMatch = keys.MayHold(record, fields.dataPhone);
+      const bool voiceMayMatch = keys.MayHold(record, fields.voicePhone);
+      if (!(dataMayMatch | voiceMayMatch)) continue;
       if (!IsOneOf(CountedView(record, fields.dataPhone), numbers) &&
           !IsOneOf(CountedView(record, fields.voicePhone), numbers))
         continue;
