@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/key_decoder.h"
@@ -39,6 +40,9 @@ class CursesRenderer {
   // screen, so what the program wrote last (the shell's instructions) stays in sight.
   void Suspend(const TextScreen& shown);
   void Resume();
+  // CP437 text as the terminal shows it, for writing on it outside the full-screen mode; CR, LF,
+  // BS and BEL stay the controls they are.
+  std::string TextForTerminal(std::string_view cp437) const;
 
   bool HasColour() const { return colour_; }
   int Rows() const;

@@ -3,10 +3,13 @@
 // console on another (standard input and output unless the program names others), drawn through
 // the renderer when the output is a terminal whose type can be drawn, headless otherwise. It owns
 // the terminal's modes and gives everything back as it found it: the modes, the cursor, the
-// colours, the terminal's own screen and the Alt key mode.
+// colours, the terminal's own screen and the Alt key mode. Whatever ends the program, the
+// terminal's answers still due are read first, so none reaches the shell.
 #include <unistd.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/local_console.h"
 #include "platform/meta_escape.h"
@@ -36,10 +39,17 @@ class LocalTerminal {
   // sight, and takes it back, redrawing the whole screen.
   void Suspend();
   void Resume();
+  // Text (CP437, with CR LF) written on the terminal's own screen once the full-screen mode has
+  // ended, so that it stays in sight after the program; a headless console has had it in its
+  // byte stream already.
+  void KeepAfterEnd(std::string_view text);
 
  private:
   void AskForMetaEscape();
+  void TakeModeAnswer(int mode, int state);
+  void CollectDueAnswers();
 
+  const Clock& clock_;
   int outFd_;
   TerminalType type_;
   TerminalModes modes_;  // first in, last out: the modes are given back after everything else
@@ -47,7 +57,7 @@ class LocalTerminal {
   std::unique_ptr<LocalConsole> console_;
   TerminalConsole* drawn_ = nullptr;
   MetaSendsEscape metaEscape_;
-  bool askedMetaEscape_ = false;
+  std::string afterEnd_;
 };
 
 }  // namespace platform

@@ -41,6 +41,7 @@ class Console {
   void SetBeep(std::function<void()> beep) { beep_ = std::move(beep); }
 
   Key ReadKey();
+  platform::Keyboard& Keyboard() { return keyboard_; }
   // Shows the screen, then waits ms milliseconds.
   void Delay(int ms);
   void Beep();
