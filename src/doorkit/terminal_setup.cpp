@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "doorkit/compact_view.h"
 #include "doorkit/devices.h"
 #include "doorkit/strings.h"
 #include "platform/clock.h"
@@ -118,6 +119,7 @@ void StartTerminal(const std::vector<int>& lineFds) {
   } else {
     terminal = std::make_unique<platform::LocalTerminal>(programClock);
   }
+  terminal->SetCompactView(RowLeftOutOfCompactView);
   devices.console = &terminal->Console();
   devices.keyboard = &terminal->Keyboard();
   platform::SetShellHandoff({SuspendTerminal, ResumeTerminal, consoleFd, shellType});
