@@ -1,5 +1,7 @@
 #include "platform/local_terminal.h"
 
+#include <utility>
+
 #include "platform/clock.h"
 #include "platform/curses_renderer.h"
 #include "platform/tty_port.h"
@@ -54,6 +56,10 @@ void LocalTerminal::CollectDueAnswers() {
     const std::int64_t left = until - clock_.SteadyMs();
     if (left <= 0 || !keyboard_->AwaitInput(static_cast<int>(left))) return;
   }
+}
+
+void LocalTerminal::SetCompactView(std::function<int(const TextScreen&)> rowLeftOut) {
+  if (drawn_ != nullptr) drawn_->Renderer().SetCompactView(std::move(rowLeftOut));
 }
 
 void LocalTerminal::Suspend() {
