@@ -19,6 +19,8 @@ namespace doorkit {
 namespace {
 
 constexpr int kComPorts = 4;
+// Names the type of the ZQ_CONSOLE terminal, which need not be the caller's (TERM under a getty).
+constexpr const char* kConsoleTypeVariable = "ZQ_CONSOLE_TERM";
 
 // Outlives the terminal: the caller's line keeps using it for the waits of a hang-up at exit.
 platform::RealClock programClock;
@@ -107,11 +109,18 @@ void StartTerminal(const std::vector<int>& lineFds) {
     devices.keyboard = nullptr;
     return;
   }
-  terminal = place == Place::kTerminal ? std::make_unique<platform::LocalTerminal>(programClock, consoleFd, consoleFd)
-                                       : std::make_unique<platform::LocalTerminal>(programClock);
+  std::string shellType;  // the shell on the ZQ_CONSOLE terminal gets that terminal's type
+  if (place == Place::kTerminal) {
+    const bool typeNamed = !platform::GetEnv(kConsoleTypeVariable).empty();
+    terminal = std::make_unique<platform::LocalTerminal>(programClock, consoleFd, consoleFd,
+                                                         typeNamed ? kConsoleTypeVariable : "TERM");
+    if (typeNamed) shellType = platform::GetEnv(kConsoleTypeVariable);
+  } else {
+    terminal = std::make_unique<platform::LocalTerminal>(programClock);
+  }
   devices.console = &terminal->Console();
   devices.keyboard = &terminal->Keyboard();
-  platform::SetShellHandoff({SuspendTerminal, ResumeTerminal, consoleFd});
+  platform::SetShellHandoff({SuspendTerminal, ResumeTerminal, consoleFd, shellType});
 }
 
 std::string LocalScreenProblem() {
