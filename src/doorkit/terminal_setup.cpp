@@ -10,6 +10,7 @@
 
 #include "doorkit/devices.h"
 #include "doorkit/strings.h"
+#include "doorkit/time_keeping.h"
 #include "platform/clock.h"
 #include "platform/local_terminal.h"
 #include "platform/process.h"
@@ -22,8 +23,23 @@ constexpr int kComPorts = 4;
 // Names the type of the ZQ_CONSOLE terminal, which need not be the caller's (TERM under a getty).
 constexpr const char* kConsoleTypeVariable = "ZQ_CONSOLE_TERM";
 
+// The program's clock, which shows the local screen before each wait: what was written before a
+// pause is on the sysop's terminal while the program waits.
+class PresentingClock final : public platform::Clock {
+ public:
+  platform::DateTime Now() const override { return clock_.Now(); }
+  std::int64_t SteadyMs() const override { return clock_.SteadyMs(); }
+  void Sleep(int ms) override {
+    PresentLocalScreen();
+    clock_.Sleep(ms);
+  }
+
+ private:
+  platform::RealClock clock_;
+};
+
 // Outlives the terminal: the caller's line keeps using it for the waits of a hang-up at exit.
-platform::RealClock programClock;
+PresentingClock programClock;
 std::unique_ptr<platform::LocalTerminal> terminal;
 // The screen model alone, shown on no terminal, when the console is nowhere.
 std::unique_ptr<platform::ModelConsole> unseenScreen;
