@@ -44,13 +44,15 @@ void AnsweringTerminal::Type(std::string_view bytes) {
     throw std::runtime_error("cannot type on " + name_);
 }
 
-// With the lock held and nothing left unread on this side, everything written so far has been
-// taken (the server reads under the lock).
+// With the lock held and a mark written on the terminal side come back, everything written
+// before it has been taken: the terminal keeps the order of what is written on it.
 std::unique_lock<std::mutex> AnsweringTerminal::Taken() {
+  const std::string mark = "\x1b_mark " + std::to_string(++marks_) + "\x1b\\";
+  if (::write(terminal_, mark.data(), mark.size()) != static_cast<ssize_t>(mark.size()))
+    throw std::runtime_error("cannot write on " + name_);
   for (int tries = 0;; ++tries) {
     std::unique_lock lock(mutex_);
-    int unread = 0;
-    if (::ioctl(master_, FIONREAD, &unread) != 0 || unread == 0 || tries == 2000) return lock;
+    if (output_.find(mark) != std::string::npos || tries == 5000) return lock;
     lock.unlock();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

@@ -29,7 +29,7 @@ class AnsweringTerminal {
   // Bytes typed on the terminal's keyboard.
   void Type(std::string_view bytes);
   bool ModeOn();
-  // Everything the program wrote so far.
+  // Everything the program wrote so far (with the marks the terminal writes to know that).
   std::string Output();
   // Waits up to `patience` for `text` among what the program writes after the first `from`
   // bytes of its output; true when it came.
@@ -61,6 +61,7 @@ class AnsweringTerminal {
   bool modeOn_;
   std::string output_;
   std::size_t scanned_ = 0;
+  std::atomic<int> marks_{0};
   std::vector<Due> due_;
   std::atomic<bool> stop_{false};
   std::thread server_;
