@@ -191,6 +191,7 @@ TEST_F(SoftModemCall, AnInitStringTheModemAnswersWithErrorEndsWithSeventeenBefor
   EXPECT_THAT(call.screen, HasSubstr(" Modem Response Error "));
   EXPECT_THAT(call.commands, Contains("ATE1V1X9"));
   EXPECT_THAT(call.commands, Not(Contains(kDial)));
+  EXPECT_EQ(call.commands.back(), "ATH0") << call.transcript;  // the modem left on hook
   EXPECT_EQ(call.peerLog, "");  // no call was placed
 }
 
@@ -204,7 +205,7 @@ TEST_F(SoftModemCall, TheSysopsEscWhileItRingsStopsTheCallbackWithZeroAndHangsUp
   EXPECT_EQ(call.doorExit, 0) << call.transcript;
   EXPECT_THAT(call.log, Contains("Callback stopped by the sysop"));
   EXPECT_THAT(call.screen, HasSubstr("Aborted From Local Keyboard! - Dropping DTR"));
-  EXPECT_EQ(call.commands.back(), "ATH") << call.transcript;
+  EXPECT_EQ(call.commands.back(), "ATH0") << call.transcript;
   EXPECT_THAT(call.peerLog, HasSubstr("call 1: the modem hung up"));
 }
 
