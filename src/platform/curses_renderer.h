@@ -1,13 +1,14 @@
 #pragma once
 // Draws a TextScreen on a terminal through ncurses, the one module that uses it. Each frame is
 // diffed against a shadow copy of the last one, so only changed cells are handed to ncurses;
-// CP437 is shown through Unicode and PC colours as terminal colours. A terminal smaller than the
+// CP437 is shown in the terminal's character set and PC colours as terminal colours. A terminal smaller than the
 // screen shows a notice to make it larger instead, until a resize makes room again.
 #include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/console_charset.h"
 #include "platform/key_decoder.h"
 #include "platform/terminal_type.h"
 #include "platform/text_screen.h"
@@ -21,8 +22,9 @@ class CursesRenderer {
   // Whether ncurses can drive the terminal on `outFd`, and with which description.
   static TerminalType Probe(int outFd);
 
-  // Draws on `outFd` with the description `type` names; the terminal's modes are the caller's.
-  CursesRenderer(const TerminalType& type, int inFd, int outFd);
+  // Draws on `outFd` with the description `type` names, in `charset`, the set of the program's
+  // LC_CTYPE; the terminal's modes are the caller's.
+  CursesRenderer(const TerminalType& type, const ConsoleCharset& charset, int inFd, int outFd);
   ~CursesRenderer();
   CursesRenderer(const CursesRenderer&) = delete;
   CursesRenderer& operator=(const CursesRenderer&) = delete;
@@ -49,9 +51,11 @@ class CursesRenderer {
 
  private:
   void DrawCell(int row, int col, const Cell& cell);
+  wchar_t Glyph(std::uint8_t ch, unsigned* attrs) const;
   void DrawTooSmallNotice();
 
   int outFd_;
+  const ConsoleCharset& charset_;
   std::FILE* in_ = nullptr;
   std::FILE* out_ = nullptr;
   ::screen* screen_ = nullptr;

@@ -1,13 +1,16 @@
 #pragma once
 // The sysop's terminal as both programs use it: the keyboard on one descriptor and the local
 // console on another (standard input and output unless the program names others), drawn through
-// the renderer when the output is a terminal whose type can be drawn, headless otherwise. It owns
+// the renderer when the output is a terminal whose type can be drawn, as plain text on a terminal
+// whose type cannot, and headless without a terminal; both in the character set of the program's
+// locale (LC_CTYPE), in which the keys are read too. It owns
 // the terminal's modes and gives everything back as it found it: the modes, the cursor, the
 // colours, the terminal's own screen and the Alt key mode.
 #include <unistd.h>
 
 #include <memory>
 
+#include "platform/console_charset.h"
 #include "platform/local_console.h"
 #include "platform/meta_escape.h"
 #include "platform/terminal_keyboard.h"
@@ -41,6 +44,7 @@ class LocalTerminal {
   void AskForMetaEscape();
 
   int outFd_;
+  ConsoleCharset charset_;
   TerminalType type_;
   TerminalModes modes_;  // first in, last out: the modes are given back after everything else
   std::unique_ptr<TerminalKeyboard> keyboard_;
