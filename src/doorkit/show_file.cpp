@@ -370,14 +370,20 @@ void ShowFile(Fg textColor, int pauseMode, Fg promptColor, std::string_view name
     // line, which costs a few per cent of a display.
     if (show.MayHaveTakenTime() && KitClock().SteadyMs() >= nextCheckMs) {
       show.Flush();
+      // The sysop's terminal is brought up to the model once a check, whatever the lines did.
+      PresentLocalScreen();
       DoorTick();
       nextCheckMs = KitClock().SteadyMs() + kCheckIntervalMs;
     }
-    if (!show.ShowLine(line)) return;
+    if (!show.ShowLine(line)) {
+      PresentLocalScreen();
+      return;
+    }
   }
   show.Flush();
   file->Close();
   if (Session().StatusLineOn) DrawStatusLine();
+  PresentLocalScreen();
 }
 
 }  // namespace doorkit
