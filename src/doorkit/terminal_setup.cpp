@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "doorkit/compact_view.h"
 #include "doorkit/devices.h"
 #include "doorkit/strings.h"
 #include "doorkit/time_keeping.h"
@@ -136,6 +137,7 @@ void StartTerminal(const std::vector<int>& lineFds) {
   } else {
     terminal = std::make_unique<platform::LocalTerminal>(programClock);
   }
+  terminal->SetCompactView(RowLeftOutOfCompactView);
   devices.console = &terminal->Console();
   // A character the door cannot take (CP437 lacks it) is dropped with a beep on the local screen.
   localKeys = std::make_unique<platform::RefusedCharacterFilter>(terminal->Keyboard(),
