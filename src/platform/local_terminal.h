@@ -35,6 +35,8 @@ class LocalTerminal {
 
   LocalConsole& Console() { return *console_; }
   TerminalKeyboard& Keyboard() { return *keyboard_; }
+  // The character set of the terminal, which the locale names.
+  const ConsoleCharset& Charset() const { return charset_; }
   // The console draws on a real terminal (else it is headless).
   bool Drawn() const { return drawn_ != nullptr; }
   // What the output's terminal type was found to be; a terminal output that is not drawn says why.
