@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/curses_renderer.h"
+#include "platform/plain_text_console.h"
 #include "platform/tty_port.h"
 
 namespace platform {
@@ -13,14 +14,20 @@ namespace platform {
 LocalTerminal::LocalTerminal(const Clock& clock, int inFd, int outFd, const std::string& typeVariable)
     : clock_(clock),
       outFd_(outFd),
+      charset_(ConsoleCharset::FromLocale()),
       type_(CursesRenderer::Probe(outFd, typeVariable)),
       modes_(inFd, outFd),
       keyboard_(std::make_unique<TerminalKeyboard>(clock, inFd)) {
-  if (type_.verdict != TerminalType::Verdict::kUsable) {
+  keyboard_->SetCharset(charset_);
+  if (type_.verdict == TerminalType::Verdict::kNotATerminal) {
     console_ = std::make_unique<StdoutConsole>(outFd);
     return;
   }
-  auto console = std::make_unique<TerminalConsole>(type_, inFd, outFd);
+  if (type_.verdict != TerminalType::Verdict::kUsable) {
+    console_ = std::make_unique<PlainTextConsole>(charset_, outFd);
+    return;
+  }
+  auto console = std::make_unique<TerminalConsole>(type_, charset_, inFd, outFd);
   keyboard_->AddSequences(console->Renderer().TerminalKeys());
   console->SetRedrawRequest([keyboard = keyboard_.get()] { return keyboard->TakeRedrawRequest(); });
   drawn_ = console.get();

@@ -34,6 +34,7 @@ class TerminalKeyboard final : public Keyboard {
   bool AwaitInput(int ms);
   void SetEighthBitAlt(bool on) { decoder_.SetEighthBitAlt(on); }
   void ExpectText(bool on) override { decoder_.ExpectText(on); }
+  void SetCharset(ConsoleCharset charset) { decoder_.SetCharset(std::move(charset)); }
   void OnModeReport(std::function<void(int mode, int state)> report) { decoder_.OnModeReport(std::move(report)); }
 
  private:

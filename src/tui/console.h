@@ -42,6 +42,10 @@ class Console {
 
   Key ReadKey();
   platform::Keyboard& Keyboard() { return keyboard_; }
+  // Runs `action` once when `ms` milliseconds have passed, at the latest while the next key is
+  // awaited after that; a later call takes the place of one still due, and an empty action
+  // cancels it.
+  void After(int ms, std::function<void()> action);
   // Shows the screen, then waits ms milliseconds.
   void Delay(int ms);
   void Beep();
@@ -49,6 +53,7 @@ class Console {
  private:
   std::uint8_t ReadByte();
   void WaitForInput();
+  void RunDueAction();
 
   platform::TextScreen& screen_;
   platform::Keyboard& keyboard_;
@@ -56,6 +61,8 @@ class Console {
   std::function<void()> idle_;
   std::function<void()> present_;
   std::function<void()> beep_;
+  std::function<void()> dueAction_;
+  std::int64_t dueAtMs_ = 0;
 };
 
 }  // namespace tui
