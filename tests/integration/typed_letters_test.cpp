@@ -46,7 +46,7 @@ TEST(TypedLettersTest, AccentedLettersInAFieldOnATerminalSendingAltAsEscAndALett
 TEST(TypedLettersTest, AccentedLettersInAFieldOnATerminalThatConfirmedTheAltMode) {
   testsupport::TempDir dir;
   testsupport::AnsweringTerminal terminal(false);
-  testsupport::ChildProgram::Options options(dir.Path(), {"TERM=xterm"}, "");
+  testsupport::ChildProgram::Options options(dir.Path(), {"TERM=xterm", "LANG=C.UTF-8"}, "");
   options.terminal = terminal.Name();
   testsupport::ChildProgram telsetup({TELSETUP_BINARY}, options);
   ASSERT_TRUE(terminal.WaitForOutput("TELSETUP 1.00"));
