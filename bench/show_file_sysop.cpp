@@ -47,8 +47,12 @@ bench::Comparison Increment(bench::TelverRun& telver, const bench::Launch& launc
 std::size_t PurgeFloor(bench::PtyCaller& line) {
   const std::size_t before = line.BytesRead();
   const int fd = ::open(line.Slave().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-  const std::string block(4096, 'f');
-  while (::write(fd, block.data(), block.size()) > 0) {
+  const std::string block(256, 'f');
+  // Kept full for a while, as a display keeps it, then purged.
+  for (int round = 0; round < 5; ++round) {
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    std::this_thread::sleep_for(1s);
   }
   ::tcflush(fd, TCOFLUSH);
   ::close(fd);

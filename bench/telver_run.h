@@ -103,8 +103,9 @@ class PtyCaller {
     while (!done_) {
       std::size_t most = buffer.size();
       if (const std::size_t rate = rate_; rate != 0) {
-        // A modem's pace: a tenth of a second's bytes every tenth of a second.
-        slot += std::chrono::milliseconds(100);
+        // A modem's pace: a tenth of a second's bytes every tenth of a second, never catching up
+        // on time it was not throttled.
+        slot = std::max(slot + std::chrono::milliseconds(100), std::chrono::steady_clock::now());
         std::this_thread::sleep_until(slot);
         most = std::max<std::size_t>(1, rate / 10);
       }

@@ -130,7 +130,7 @@ class ShowOutput {
  private:
   static void ShowLocally(std::string_view bytes) {
     if (Session().StatusLineOn) {
-      KitConsole().WriteAbove(bytes, kLastTextRow, ProtectStatusLine);
+      KitConsole().WriteAbove(bytes, kLastTextRow);
     } else {
       KitConsole().Write(bytes);
     }
