@@ -7,7 +7,8 @@
 // - Alt-H pressed during a long display to a caller whose modem takes 2400 or 33,600 bps (the
 //   caller's side read at that pace): the time from the key to the hang-up (the "+++" of the
 //   hang-up reaching the caller) and the bytes the caller still received after the key, against
-//   the floor, what the pseudo-terminal still hands on of its queue after a purge.
+//   the floor: what the pseudo-terminal holds when full, which would all go out first were
+//   nothing taken back.
 // All runs are whole processes; the first two in pairs with cat.
 #include <fcntl.h>
 #include <termios.h>
@@ -30,39 +31,22 @@ using namespace std::chrono_literals;
 bench::Comparison Increment(bench::TelverRun& telver, const bench::Launch& launch, const bench::ScratchDir& dir,
                             const std::string& big, int pairs, bench::PtyCaller& catLine, bench::By by) {
   auto cat = [&] { return bench::Of(bench::Run({{"cat", big}, catLine.SlaveFd()})); };
-  return bench::Compare(
-      pairs,
-      [&] {
-        telver.SetUinfo(dir.File("ONELINE.ANS"));
-        const bench::Timing small = telver.ToNumberMenu(launch);
-        telver.SetUinfo(big);
-        const bench::Timing bigRun = telver.ToNumberMenu(launch);
-        return bench::Sample{bigRun.wallMs - small.wallMs, bigRun.cpuMs - small.cpuMs};
-      },
-      cat, by);
+  return bench::Compare(pairs, [&] { return telver.Increment(launch, dir.File("ONELINE.ANS"), big); }, cat, by);
 }
 
-// What a pseudo-terminal read at this pace still hands on after a purge of its queue: the floor
-// of the bytes a caller receives after a hang-up key.
-std::size_t PurgeFloor(bench::PtyCaller& line) {
-  const std::size_t before = line.BytesRead();
+// What a pseudo-terminal read at this pace holds once its writer would wait: the queue a caller
+// still receives after a key when nothing is taken back, the floor of the figures.
+std::size_t QueueFloor(bench::PtyCaller& line) {
   const int fd = ::open(line.Slave().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
   const std::string block(256, 'f');
-  // Kept full for a while, as a display keeps it, then purged.
-  for (int round = 0; round < 5; ++round) {
-    while (::write(fd, block.data(), block.size()) > 0) {
-    }
-    std::this_thread::sleep_for(1s);
-  }
+  const std::size_t readBefore = line.BytesRead();
+  std::size_t written = 0;
+  for (ssize_t n; (n = ::write(fd, block.data(), block.size())) > 0;) written += static_cast<std::size_t>(n);
+  const std::size_t held = written - (line.BytesRead() - readBefore);
   ::tcflush(fd, TCOFLUSH);
   ::close(fd);
-  std::size_t last = 0;
-  for (;;) {
-    std::this_thread::sleep_for(3s);
-    const std::size_t now = line.BytesRead() - before;
-    if (now == last) return now;
-    last = now;
-  }
+  std::this_thread::sleep_for(6s);  // what a purge leaves goes out
+  return held;
 }
 
 // Alt-H during a long display at `bitsPerSecond`: seconds from the key to the hang-up, and the
@@ -125,14 +109,14 @@ int main() {
   bench::WriteAnsiFile(big, 1 << 20);
   for (const int bitsPerSecond : {2400, 33600}) {
     caller.Throttle(static_cast<std::size_t>(bitsPerSecond / 10));
-    const std::size_t floor = PurgeFloor(caller);
+    const std::size_t floor = QueueFloor(caller);
     std::vector<double> seconds, bytes;
     for (int run = 0; run < 3; ++run) {
       const HangUpFigure f = HangUpDuringDisplay(dir, caller, bitsPerSecond, big);
       seconds.push_back(f.seconds);
       bytes.push_back(static_cast<double>(f.bytesAfterKey));
     }
-    // What a purge leaves, and the hang-up's guard time of a second before its "+++".
+    // The queue going out, and the hang-up's guard time of a second before its "+++".
     const double floorSeconds = static_cast<double>(floor) / (bitsPerSecond / 10.0) + 1.0;
     bench::Row("Alt-H during a display at " + std::to_string(bitsPerSecond) + " bps, to the hang-up's +++",
                bench::Format("%.1f s, %.0f bytes after the key (%.1f to %.1f s, 3 runs); floor %.0f bytes, %.1f s",

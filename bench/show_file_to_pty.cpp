@@ -58,15 +58,7 @@ int main(int argc, char** argv) {
   for (const std::size_t megabytes : {1, 10}) {
     bench::WriteAnsiFile(file, megabytes << 20);
     const bench::Comparison c = bench::Compare(
-        megabytes > 1 ? 7 : 11,
-        [&] {
-          telver.SetUinfo(dir.File("ONELINE.ANS"));
-          const bench::Timing small = telver.ToNumberMenu(headless);
-          telver.SetUinfo(file);
-          const bench::Timing big = telver.ToNumberMenu(headless);
-          return bench::Sample{big.wallMs - small.wallMs, big.cpuMs - small.cpuMs};
-        },
-        cat);
+        megabytes > 1 ? 7 : 11, [&] { return telver.Increment(headless, dir.File("ONELINE.ANS"), file); }, cat);
     bench::Row("ShowFile, " + std::to_string(megabytes) + " MB UINFO.ANS in telver (big less one-line file)",
                bench::RatioFigure(c, "cat"));
   }

@@ -176,6 +176,15 @@ class TelverRun {
     if (!caller_.AwaitMarker(0, std::chrono::seconds(120))) std::exit(1);
     return telver.Finish(true);
   }
+  // The run to the number menu with `big` as UINFO.ANS less the run with `small`: what showing
+  // the difference costs.
+  Sample Increment(const Launch& launch, const std::string& small, const std::string& big) {
+    SetUinfo(small);
+    const Timing smallRun = ToNumberMenu(launch);
+    SetUinfo(big);
+    const Timing bigRun = ToNumberMenu(launch);
+    return Sample{bigRun.wallMs - smallRun.wallMs, bigRun.cpuMs - smallRun.cpuMs};
+  }
 
  private:
   // The sample caller is on a 2400 bps line, where the door sends a second of the line at a time.

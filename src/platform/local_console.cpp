@@ -41,17 +41,18 @@ void ModelConsole::CatchUp() {
   for (const Held& run : held) Interpret(run.bytes, run.lastRow);
 }
 
-// Line by line until the cursor is on the last of the rows that scroll; from there the lines that
-// scroll out of sight before the end are passed over where the interpreter can.
+// Line by line until the cursor is on the last of the rows that scroll, the first line always
+// (a write may have ended inside a sequence); from there the lines that scroll out of sight
+// before the end are passed over where the interpreter can.
 void ModelConsole::Interpret(std::string_view bytes, int lastRow) {
   const int bottom = lastRow == 0 ? TextScreen::kRows : lastRow;
   std::string_view rest = bytes;
-  while (!rest.empty() && screen_.CursorRow() != bottom) {
+  do {
     const std::size_t lineEnd = rest.find('\n');
     const std::size_t line = lineEnd == std::string_view::npos ? rest.size() : lineEnd + 1;
     Feed(rest.substr(0, line), lastRow);
     rest.remove_prefix(line);
-  }
+  } while (!rest.empty() && screen_.CursorRow() != bottom);
   rest.remove_prefix(driver_.SkipLinesScrolledOff(rest, bottom, lastRow != 0));
   Feed(rest, lastRow);
 }

@@ -38,21 +38,18 @@ std::string Stream(unsigned seed, int lines, int oddOneIn) {
   return text;
 }
 
-// Every write interpreted whole as it comes, the cursor kept off the rows below lastRow as the
-// console's WriteAbove does.
+// Every byte interpreted as it comes; below lastRow, the text rows scroll as the status line's
+// rows have them scroll.
 class EagerModel {
  public:
   void Write(std::string_view bytes, int lastRow) {
-    if (lastRow == 0) {
-      driver_.Feed(bytes);
-      return;
-    }
-    for (std::string_view rest = bytes; !rest.empty();) {
-      rest.remove_prefix(driver_.FeedAbove(rest, lastRow));
-      if (screen_.CursorRow() <= lastRow) continue;
-      const int col = screen_.CursorCol();
-      screen_.ScrollUpAndBlank(1, lastRow);
-      screen_.SetCursor(lastRow, col);
+    for (const char c : bytes) {
+      driver_.Feed(std::string_view(&c, 1));
+      if (lastRow != 0 && screen_.CursorRow() > lastRow) {
+        const int col = screen_.CursorCol();
+        screen_.ScrollUpAndBlank(1, lastRow);
+        screen_.SetCursor(lastRow, col);
+      }
     }
   }
   const TextScreen& Screen() const { return screen_; }
@@ -96,7 +93,12 @@ TEST(ModelConsole, TheScreenIsWhatEveryByteMakesItWhereverItIsLookedAt) {
         eager.Write(piece, lastRow);
         at += n;
         if (random() % 4 == 0) ExpectSameScreen(eager.Screen(), lazy.Screen());
-        if (random() % 10 == 0) lastRow = lastRow == 0 ? 23 : 0;  // the status line shown or taken away
+        if (random() % 10 == 0) {
+          // The status line shown or taken away; shown, with the cursor on the text rows.
+          lastRow = lastRow == 0 ? 23 : 0;
+          lazy.Write("\x1b[H");
+          eager.Write("\x1b[H", 0);
+        }
       }
       ExpectSameScreen(eager.Screen(), lazy.Screen());
     }
