@@ -212,19 +212,6 @@ bool TtyPort::Transmit(std::span<const std::uint8_t> bytes) {
   return true;
 }
 
-// One write on the line, which is open without blocking: the kernel takes what fits in its buffer.
-std::size_t TtyPort::TransmitNow(std::span<const std::uint8_t> bytes) {
-  if (fd_ < 0 || hungUp_) return bytes.size();
-  ssize_t n;
-  do {
-    n = Sys().write(fd_, bytes.data(), bytes.size());
-  } while (n < 0 && errno == EINTR);
-  if (n >= 0) return static_cast<std::size_t>(n);
-  if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
-  hungUp_ = LineGone(errno);
-  return bytes.size();
-}
-
 void TtyPort::ReadAvailable() {
   std::uint8_t buffer[256];
   const ssize_t n = RetryInterrupted([&] { return static_cast<int>(Sys().read(fd_, buffer, sizeof buffer)); });
