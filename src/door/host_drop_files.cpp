@@ -118,6 +118,15 @@ void RequirePasswordToCheck() {
   platform::Halt(exit_code::kNormal);
 }
 
+std::string UpgradeLogText(bool dateSet) {
+  if (!WithoutExitInfo()) return "Security and flags updated";
+  const doorkit::DoorSession& s = doorkit::Session();
+  const std::string level = "Security level " + std::to_string(s.CallerSecurity);
+  if (!s.DoorSysResults) return level + " for this call only: no DOOR.SYS to write it to";
+  const std::string date = dateSet ? " and expiry date " + s.ExitInfo.Get(exitconv::ExitInfoRec::kSubDate) : "";
+  return level + date + " written to DOOR.SYS";
+}
+
 bool PasswordMatches(std::string_view typed) {
   const doorkit::DoorSession& s = doorkit::Session();
   if (!WithoutExitInfo())

@@ -29,6 +29,10 @@ void CheckHostDropFile();
 // told and the door ends with exit 0.
 void RequirePasswordToCheck();
 
+// The activity-log line of an upgrade just made: EXITINFO.BBS takes the level, the flags and the
+// date; DOOR.SYS has no flags and takes the level and, where one was set, the expiry date.
+std::string UpgradeLogText(bool dateSet);
+
 // The typed password is the caller's: by its CRC against EXITINFO.BBS, else against DOOR.SYS line
 // 14 without regard to case.
 bool PasswordMatches(std::string_view typed);

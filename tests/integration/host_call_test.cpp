@@ -27,6 +27,7 @@ using testsupport::WithoutAnsi;
 using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::IsSupersetOf;
+using ::testing::MatchesRegex;
 using ::testing::Not;
 
 const std::string kVerifiedCall = FirstCallSteps() + AnswerCallBackSteps() +
@@ -35,7 +36,7 @@ const std::string kVerifiedCall = FirstCallSteps() + AnswerCallBackSteps() +
 constexpr const char* kKitBanner = "Compiled Using ZQDoor";  // written on the local screen only
 
 // Jane Caller of the sample board as a GAP/PCBoard DOOR.SYS (52 lines, Wildcat's extension),
-// with `first` as line 1 and `expiry` as line 25; every line but the last ends in CR LF, line 30
+// with `first` as line 1, `expiry` as line 25 and her alias on line 36; every line but the last ends in CR LF, line 30
 // in LF alone, and a ^Z follows, so that a rewrite that touches more than its lines shows.
 std::string DoorSys(const std::string& first, const std::string& expiry) {
   std::vector<std::string> lines = {first,         "2400",         "8",     "1",     "19200",     "Y",     "N",
@@ -43,7 +44,7 @@ std::string DoorSys(const std::string& first, const std::string& expiry) {
                                     "313-555-9876", "DEMO",         "10",    "5",     "12/19/26",  "3600",  "60",
                                     "GR",          "24",           "N",     "1,2",   "1",         expiry,  "7",
                                     "Z",           "0",            "0",     "0",     "9999"};
-  for (int n = 32; n <= 52; ++n) lines.push_back(n == 40 ? "  spaced  " : "x" + std::to_string(n));
+  for (int n = 32; n <= 52; ++n) lines.push_back(n == 36 ? "Janey" : n == 40 ? "  spaced  " : "x" + std::to_string(n));
   std::string text;
   for (std::size_t i = 0; i < lines.size(); ++i) text += lines[i] + (i == 29 ? "\n" : i + 1 < lines.size() ? "\r\n" : "");
   return text + "\x1a";
@@ -183,7 +184,11 @@ TEST_F(HostCall, DoorSysModeWritesTheUpgradeIntoTheLinesHostsReadBack) {
     const std::string after = rig.NodeFile("DOOR.SYS");
     ExpectOnlyLinesChanged(before, after, {{15, "100"}, {25, c.expiryPattern}});
     EXPECT_THAT(after, Not(HasSubstr(c.expiry)));
-    EXPECT_THAT(rig.ActivityLog(), Contains("Security and flags updated"));
+    EXPECT_TRUE(std::regex_search(call.callerSaw, std::regex("Handle \\(Alias\\)     : (\x1b\\[[0-9;]*m)*Janey")))
+        << call.callerSaw;
+    EXPECT_THAT(rig.ActivityLog(),
+                Contains(MatchesRegex("Security level 100 and expiry date [0-9]{2}-[0-9]{2}-[0-9]{2} written to DOOR.SYS")));
+    EXPECT_THAT(rig.ActivityLog(), Not(Contains(HasSubstr("flags updated"))));
   }
 }
 
