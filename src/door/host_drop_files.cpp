@@ -40,7 +40,7 @@ void ToLocalScreen(std::string_view text) { doorkit::LocalWriteLine(Bg::kBlack, 
 [[noreturn]] void RefuseDropFile(const std::string& reason, int code) {
   ToLocalScreen(reason);
   WriteLog(reason);
-  platform::Halt(code);
+  platform::Halt(code, {reason, 0, {}});
 }
 
 void CheckDoorSysLines(const std::string& name) {

@@ -47,6 +47,7 @@ TEST_F(EntryChecksTest, WithoutTheLocalExchangeListTheSysopIsCalled) {
   EXPECT_EQ(RunEntryChecks(), Exited(15));
   EXPECT_THAT(console.text, HasSubstr("You need to make a local prefix data file for this door to work.\r\n"));
   EXPECT_THAT(LogTexts(), ElementsAre("", "Local Dialing Prefix File Not Found"));
+  EXPECT_EQ(platform::ProgramExit().cause.step, doorkit::Session().ProgramDir + "TELVER.LOC not found");
   EXPECT_EQ(port.Sent(), "");
 }
 

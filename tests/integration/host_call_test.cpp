@@ -274,14 +274,16 @@ TEST_F(HostCall, BadHostDropFilesEndTheDoorWithAReasonAndWriteNothing) {
     std::string door32;   // empty: none
     int exitCode;
     std::string logged;
+    std::string errorEntry;  // the error log's reason and cause lines; empty: no error log
   };
   const std::string shortDoorSys = "COM1:\r\n2400\r\n8\r\n1\r\n19200\r\nY\r\nN\r\nY\r\nY\r\nJANE CALLER\r\nTOWN\r\n555\r\n";
   const Case cases[] = {
-      {"DOOR.SYS with missing lines", shortDoorSys, "", 4, "DOOR.SYS has 12 lines, the door needs 25"},
+      {"DOOR.SYS with missing lines", shortDoorSys, "", 4, "DOOR.SYS has 12 lines, the door needs 25",
+       "Cannot Find Door\\.Sys\r\n ! [^\r]*   DOOR\\.SYS has 12 lines, the door needs 25\r\n"},
       {"DOOR32.SYS naming a descriptor that is not open", "", Door32Sys(1, 7), 0,
-       "No Fossil: COM1 (descriptor 7: not open)"},
+       "No Fossil: COM1 (descriptor 7: not open)", ""},
       {"DOOR32.SYS naming standard input, a pipe", "", Door32Sys(1, 0), 0,
-       "No Fossil: COM1 (standard input: not a terminal)"},
+       "No Fossil: COM1 (standard input: not a terminal)", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -292,6 +294,12 @@ TEST_F(HostCall, BadHostDropFilesEndTheDoorWithAReasonAndWriteNothing) {
     rig.StartDoorWith(WithArgs({c.door32.empty() ? "/DOORSYS" : "/DOOR32"}));
     EXPECT_EQ(rig.RunWithoutCall(), c.exitCode);
     EXPECT_THAT(rig.ActivityLog(), Contains(c.logged));
+    if (c.errorEntry.empty()) {
+      EXPECT_FALSE(rig.DoorFileExists("TELVER01.ERR"));
+    } else {
+      const std::string errorLog = rig.DoorFile("TELVER01.ERR");
+      EXPECT_TRUE(std::regex_search(errorLog, std::regex(c.errorEntry))) << errorLog;
+    }
     if (!c.doorSys.empty()) {
       EXPECT_EQ(rig.NodeFile("DOOR.SYS"), c.doorSys);
     }
