@@ -38,6 +38,7 @@ void InstallHotKeys() {
 void HangUpKey() {
   // While the door dials the session is local: there is no caller to hang up on.
   if (doorkit::Session().LocalMode) platform::Halt(exit_code::kNormal);
+  doorkit::DiscardQueuedOutput();  // the rest of a display would keep the caller on the line
   doorkit::NewLine();
   doorkit::LocalWriteLine(Bg::kBlack, Fg::kYellow, false, " Hanging Up on User!! ");
   doorkit::HangUp();

@@ -31,6 +31,7 @@ Environment:
   ZQ_COM1..4    the lines of COM1..COM4: a device (default /dev/ttyS0../dev/ttyS3), - for
                 standard input, fd:N for inherited descriptor N
   ZQ_CONSOLE    the terminal of the local screen and keys, or none
+  ZQ_CONSOLE_TERM  the terminal type of the ZQ_CONSOLE terminal (default: TERM)
   ZQ_IGNORE_DCD ON: carrier detect and DTR are not wired; hang up with +++ and ATH0
   ZQ_DTE_SPEED  the speed to set on the port (e.g. 115200; default: the board's)
   ZQ_RESTORE_HUPCL  ON puts HUPCL back at exit (drops the caller unless the board holds it)

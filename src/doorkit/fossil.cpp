@@ -122,6 +122,10 @@ void PurgeComBuffers() {
   Line()->PurgeOutput();
 }
 
+void DiscardQueuedOutput() {
+  if (LineOpen()) Line()->PurgeOutput();
+}
+
 void DrainComOutput() {
   if (Line() == nullptr) return;
   for (int waited = 0; waited < kDrainLimitMs && Line()->OutputWaiting() > 0; waited += kDrainStepMs)

@@ -29,6 +29,11 @@ bool CarrierDetect();
 bool ComOutReady();
 void SetDtr(bool on);
 void PurgeComBuffers();
+// Throws away what the caller's line still holds of earlier output (the rest of a display), so
+// that an ending that cuts the call short (the hang-up key, a signal, the time limit, inactivity,
+// a lock-out) sends its own last lines at once instead of after it. Also while the session is
+// local: those endings set local mode before they hang up.
+void DiscardQueuedOutput();
 // Waits, a few seconds at most, until what was sent to the caller has left the line, so that a
 // purge or a hang-up that follows does not cut off the caller's last screen.
 void DrainComOutput();

@@ -108,6 +108,8 @@ std::uint8_t WaitKey() {
 std::uint8_t GetKey() {
   DoorSession& s = Session();
   s.ExtendedKey = false;
+  // The prompt the key answers is on the sysop's terminal, even when the key is there already.
+  PresentLocalScreen();
   for (;;) {
     DoorTick();
     s.IdleCount = s.IdleLimit;

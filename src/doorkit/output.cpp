@@ -167,7 +167,6 @@ void ClearScreen() {
     if (s.Snoop) ClearLocalRows(1, kLastTextRow);
     LocalScreen().SetCursor(1, 1);
   }
-  KitConsole().Present();
 }
 
 void AnsiGotoXY(int row, int col) {
@@ -178,13 +177,11 @@ void AnsiGotoXY(int row, int col) {
 
 // Scrolls the text area (rows 1..23) instead of letting the cursor stay on the status rows.
 void ProtectStatusLine() {
-  platform::LocalConsole& console = KitConsole();
-  platform::TextScreen& screen = console.Screen();
+  platform::TextScreen& screen = KitConsole().Screen();
   if (screen.CursorRow() <= kLastTextRow) return;
   const int col = screen.CursorCol();
   screen.ScrollUpAndBlank(1, kLastTextRow);
   screen.SetCursor(kLastTextRow, col);
-  console.Present();
 }
 
 }  // namespace doorkit

@@ -118,6 +118,7 @@ struct DoorSession {
   bool Waiting = false;
   std::uint16_t LastMinuteStamp = 0;
   std::uint16_t LastSlotStamp = 0;
+  std::int64_t NextPresentMs = 0;  // steady ms from which the periodic check presents the local screen again
   bool ExtendedKey = false;
   bool KeyWasLocal = false;
   bool SysopKeysOn = false;

@@ -377,14 +377,20 @@ std::optional<std::string> ShowFile(Fg textColor, int pauseMode, Fg promptColor,
     // line, which costs a few per cent of a display.
     if (show.MayHaveTakenTime() && KitClock().SteadyMs() >= nextCheckMs) {
       show.Flush();
+      // The sysop's terminal is brought up to the model once a check, whatever the lines did.
+      PresentLocalScreen();
       DoorTick();
       nextCheckMs = KitClock().SteadyMs() + kCheckIntervalMs;
     }
-    if (!show.ShowLine(line)) return std::nullopt;
+    if (!show.ShowLine(line)) {
+      PresentLocalScreen();
+      return std::nullopt;
+    }
   }
   show.Flush();
   file->Close();
   if (Session().StatusLineOn) DrawStatusLine();
+  PresentLocalScreen();
   return std::nullopt;
 }
 

@@ -106,7 +106,6 @@ void SetStatusMode(int n) {
       const CursorKeeper keep(screen);
       screen.Fill(kTopRow, 1, kBottomRow, platform::TextScreen::kCols, ' ', kClearedAttribute);
     }
-    KitConsole().Present();
   }
   if (s.StatusLineOn) DrawStatusLine();
 }
@@ -130,7 +129,6 @@ void DrawStatusLine() {
     screen.WriteAt(kBottomRow, kTextColumn, ReplaceStatusCodes(s.StatusBottom[layout], values, clock),
                    kBarAttribute);
   }
-  KitConsole().Present();
 }
 
 }  // namespace doorkit

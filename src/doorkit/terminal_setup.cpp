@@ -10,6 +10,7 @@
 
 #include "doorkit/devices.h"
 #include "doorkit/strings.h"
+#include "doorkit/time_keeping.h"
 #include "platform/clock.h"
 #include "platform/local_terminal.h"
 #include "platform/process.h"
@@ -19,9 +20,26 @@ namespace doorkit {
 namespace {
 
 constexpr int kComPorts = 4;
+// Names the type of the ZQ_CONSOLE terminal, which need not be the caller's (TERM under a getty).
+constexpr const char* kConsoleTypeVariable = "ZQ_CONSOLE_TERM";
+
+// The program's clock, which shows the local screen before each wait: what was written before a
+// pause is on the sysop's terminal while the program waits.
+class PresentingClock final : public platform::Clock {
+ public:
+  platform::DateTime Now() const override { return clock_.Now(); }
+  std::int64_t SteadyMs() const override { return clock_.SteadyMs(); }
+  void Sleep(int ms) override {
+    PresentLocalScreen();
+    clock_.Sleep(ms);
+  }
+
+ private:
+  platform::RealClock clock_;
+};
 
 // Outlives the terminal: the caller's line keeps using it for the waits of a hang-up at exit.
-platform::RealClock programClock;
+PresentingClock programClock;
 std::unique_ptr<platform::LocalTerminal> terminal;
 // The screen model alone, shown on no terminal, when the console is nowhere.
 std::unique_ptr<platform::ModelConsole> unseenScreen;
@@ -107,11 +125,18 @@ void StartTerminal(const std::vector<int>& lineFds) {
     devices.keyboard = nullptr;
     return;
   }
-  terminal = place == Place::kTerminal ? std::make_unique<platform::LocalTerminal>(programClock, consoleFd, consoleFd)
-                                       : std::make_unique<platform::LocalTerminal>(programClock);
+  std::string shellType;  // the shell on the ZQ_CONSOLE terminal gets that terminal's type
+  if (place == Place::kTerminal) {
+    const bool typeNamed = !platform::GetEnv(kConsoleTypeVariable).empty();
+    terminal = std::make_unique<platform::LocalTerminal>(programClock, consoleFd, consoleFd,
+                                                         typeNamed ? kConsoleTypeVariable : "TERM");
+    if (typeNamed) shellType = platform::GetEnv(kConsoleTypeVariable);
+  } else {
+    terminal = std::make_unique<platform::LocalTerminal>(programClock);
+  }
   devices.console = &terminal->Console();
   devices.keyboard = &terminal->Keyboard();
-  platform::SetShellHandoff({SuspendTerminal, ResumeTerminal, consoleFd});
+  platform::SetShellHandoff({SuspendTerminal, ResumeTerminal, consoleFd, shellType});
 }
 
 std::string LocalScreenProblem() {

@@ -22,12 +22,15 @@ namespace doorkit {
 namespace {
 
 constexpr int kSlotSeconds = 5;
+// The periodic check's interval: the local screen is drawn at most this often while output runs.
+constexpr std::int64_t kPresentIntervalMs = 50;
 
 // Ctrl-Break, a hang-up of the caller's line or a termination request since the last check.
 void EndOnPendingSignal() {
   const std::optional<platform::SignalEnd> end = platform::PendingSignalExit();
   if (!end) return;
   if (end->exitCode == platform::kSignalHangUpExit) Session().LocalMode = true;  // as for a lost carrier
+  DiscardQueuedOutput();
   if (end->terminated) platform::HaltOnTermination(end->exitCode);
   platform::Halt(end->exitCode);
 }
@@ -57,6 +60,12 @@ void DoorTick() {
     s.LocalMode = true;  // first, so nothing more goes to the caller
     platform::Halt(exit_code::kCarrierLost);
   }
+  if (KitClock().SteadyMs() >= s.NextPresentMs) PresentLocalScreen();
+}
+
+void PresentLocalScreen() {
+  Session().NextPresentMs = KitClock().SteadyMs() + kPresentIntervalMs;
+  KitConsole().Present();
 }
 
 void MinuteTick() {
@@ -64,11 +73,15 @@ void MinuteTick() {
   AdjustTimeLeft(-1);
   if (s.StatusLineOn) DrawStatusLine();
   if (s.TimeLeft < 3) s.OnTimeLow();
-  if (s.TimeLeft < 1) platform::Halt(exit_code::kTimeLimit);
+  if (s.TimeLeft < 1) {
+    DiscardQueuedOutput();
+    platform::Halt(exit_code::kTimeLimit);
+  }
   if (s.LocalMode || !s.Waiting) return;
   --s.IdleCount;
   if (s.IdleCount == 1) ComSendChar(platform::ascii::kBel);
   if (s.IdleCount == 0) {
+    DiscardQueuedOutput();
     ComSendText({"\a\a\a", 3});
     KitClock().Sleep(1000);
     platform::Halt(exit_code::kInactivity);
@@ -83,7 +96,7 @@ void AdjustTimeLeft(int minutes) {
 
 void WaitForInput(bool watchLine) {
   platform::Clock& clock = KitClock();
-  KitConsole().Present();
+  PresentLocalScreen();
   const int toNextSecond = 1000 - clock.Now().millisecond;
   platform::WaitForInput(clock, KitDevices().keyboard, watchLine ? KitDevices().port : nullptr, toNextSecond);
 }

@@ -7,6 +7,9 @@ namespace doorkit {
 // The periodic check run inside every input and output call: status line every 5 seconds, the
 // minute countdown, the carrier watch. May end the program (1 carrier, 2 time, 3 inactivity).
 void DoorTick();
+// Shows the local screen model on the sysop's terminal now (the end of a display, a wait); the
+// periodic check does so itself at most once per check interval.
+void PresentLocalScreen();
 void MinuteTick();
 // Changes TimeLeft by `minutes`, held within its 16-bit range instead of wrapping.
 void AdjustTimeLeft(int minutes);

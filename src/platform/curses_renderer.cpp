@@ -52,9 +52,10 @@ int CursesColour(int pc) { return AnsiColorFromPc(pc & 7) + ((pc & 8) ? 8 : 0); 
 
 }  // namespace
 
-TerminalType CursesRenderer::Probe(int outFd) {
+TerminalType CursesRenderer::Probe(int outFd, const std::string& typeVariable) {
   TerminalType type;
-  type.term = GetEnv("TERM");
+  type.variable = typeVariable;
+  type.term = GetEnv(typeVariable);
   if (::isatty(outFd) != 1) return type;
   if (type.term.empty()) {
     type.verdict = TerminalType::Verdict::kUnset;

@@ -18,8 +18,9 @@ namespace platform {
 
 class CursesRenderer {
  public:
-  // Whether ncurses can drive the terminal on `outFd`, and with which description.
-  static TerminalType Probe(int outFd);
+  // Whether ncurses can drive the terminal on `outFd` as the type the environment variable
+  // `typeVariable` names, and with which description.
+  static TerminalType Probe(int outFd, const std::string& typeVariable = "TERM");
 
   // Draws on `outFd` with the description `type` names; the terminal's modes are the caller's.
   CursesRenderer(const TerminalType& type, int inFd, int outFd);

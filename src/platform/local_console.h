@@ -34,7 +34,9 @@ class LocalConsole {
   virtual void WriteAbove(std::string_view bytes, int lastRow, const std::function<void()>& onBelow) = 0;
   // The screen model, for writes at a position that bypass the byte stream.
   virtual TextScreen& Screen() = 0;
-  // Shows what changed on the sysop's terminal (nothing when there is no terminal).
+  // Shows what changed on the sysop's terminal (nothing when there is no terminal). Writes only
+  // change the model: the kit presents it at its periodic check and before every wait, so a
+  // display costs one comparison of the model with the terminal per check, not one per line.
   virtual void Present() {}
   virtual ConsoleInfo Info() const { return {}; }
 };
@@ -84,9 +86,6 @@ class TerminalConsole final : public ModelConsole {
   CursesRenderer& Renderer() { return *renderer_; }
   // Asked at each presentation whether the sysop asked for the whole screen to be redrawn.
   void SetRedrawRequest(std::function<bool()> requested) { redrawRequested_ = std::move(requested); }
-
- protected:
-  void Emit(std::string_view) override { Present(); }
 
  private:
   std::unique_ptr<CursesRenderer> renderer_;

@@ -6,9 +6,9 @@ namespace platform {
 
 // The keyboard goes raw before curses starts, so curses takes the raw mode as the program's mode
 // (which it sets again after a shell); the terminal's own modes are put back by TerminalModes.
-LocalTerminal::LocalTerminal(const Clock& clock, int inFd, int outFd)
+LocalTerminal::LocalTerminal(const Clock& clock, int inFd, int outFd, const std::string& typeVariable)
     : outFd_(outFd),
-      type_(CursesRenderer::Probe(outFd)),
+      type_(CursesRenderer::Probe(outFd, typeVariable)),
       modes_(inFd, outFd),
       keyboard_(std::make_unique<TerminalKeyboard>(clock, inFd)) {
   // Until the terminal says that Alt comes with Esc, a key with its eighth bit set is Alt.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/local_console.h"
 #include "platform/meta_escape.h"
@@ -20,8 +21,10 @@ class Clock;
 
 class LocalTerminal {
  public:
-  // Key delays are measured on `clock`.
-  LocalTerminal(const Clock& clock, int inFd = STDIN_FILENO, int outFd = STDOUT_FILENO);
+  // Key delays are measured on `clock`; the environment variable `typeVariable` names the
+  // terminal's type.
+  LocalTerminal(const Clock& clock, int inFd = STDIN_FILENO, int outFd = STDOUT_FILENO,
+                const std::string& typeVariable = "TERM");
   ~LocalTerminal();
   LocalTerminal(const LocalTerminal&) = delete;
   LocalTerminal& operator=(const LocalTerminal&) = delete;

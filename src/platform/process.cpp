@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -45,7 +46,16 @@ class ScopedIgnore {
   struct sigaction saved_{};
 };
 
-int SpawnAndWait(const std::string& program, int terminalFd) {
+// The program's environment, with TERM set to `terminalType` when that is given.
+std::vector<std::string> ShellEnvironment(const std::string& terminalType) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry)
+    if (terminalType.empty() || !std::string_view(*entry).starts_with("TERM=")) entries.emplace_back(*entry);
+  if (!terminalType.empty()) entries.push_back("TERM=" + terminalType);
+  return entries;
+}
+
+int SpawnAndWait(const std::string& program, int terminalFd, const std::string& terminalType) {
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   // The shell starts with default signal handling, whatever this program ignores or catches.
@@ -65,8 +75,12 @@ int SpawnAndWait(const std::string& program, int terminalFd) {
   posix_spawn_file_actions_init(&actions);
   if (terminalFd >= 0)
     for (int target : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) posix_spawn_file_actions_adddup2(&actions, terminalFd, target);
+  std::vector<std::string> environment = ShellEnvironment(terminalType);
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
   pid_t child = -1;
-  const int rc = ::posix_spawnp(&child, program.c_str(), &actions, &attributes, argv, environ);
+  const int rc = ::posix_spawnp(&child, program.c_str(), &actions, &attributes, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (rc != 0) return -1;
@@ -128,7 +142,7 @@ int RunCommandInterpreter() {
   {
     const ScopedIgnore interrupt(SIGINT);
     const ScopedIgnore quit(SIGQUIT);
-    status = SpawnAndWait(program, handoff.terminalFd);
+    status = SpawnAndWait(program, handoff.terminalFd, handoff.terminalType);
   }
   if (handoff.resume) handoff.resume();
   return status;

@@ -30,6 +30,7 @@ struct ShellHandoff {
   std::function<void()> leave;
   std::function<void()> resume;
   int terminalFd = -1;  // the shell's terminal when the console is not on standard input and output
+  std::string terminalType = {};  // the shell's TERM when it is not the program's own
 };
 void SetShellHandoff(ShellHandoff handoff);
 

@@ -11,11 +11,11 @@ std::string FallbackTerminalType(std::string_view term) {
 }
 
 std::string TerminalTypeProblem(const TerminalType& type) {
-  const std::string named = "\"" + type.term + "\" (TERM)";
+  const std::string named = "\"" + type.term + "\" (" + type.variable + ")";
   switch (type.verdict) {
     case TerminalType::Verdict::kUsable: return "";
     case TerminalType::Verdict::kNotATerminal: return "the local screen is not a terminal";
-    case TerminalType::Verdict::kUnset: return "the terminal type is not set (TERM)";
+    case TerminalType::Verdict::kUnset: return "the terminal type is not set (" + type.variable + ")";
     case TerminalType::Verdict::kUnknown: return "the terminal type " + named + " is unknown";
     case TerminalType::Verdict::kNotFullScreen: return "the terminal type " + named + " cannot place the cursor";
   }

@@ -1,6 +1,6 @@
 #pragma once
-// Which terminal description draws the local screen: the one TERM names, or, where that one is
-// not installed, a close known one of the same family.
+// Which terminal description draws the local screen: the one TERM (or the setting that names the
+// terminal's type) names, or, where that one is not installed, a close known one of the same family.
 #include <string>
 #include <string_view>
 
@@ -10,12 +10,13 @@ struct TerminalType {
   enum class Verdict {
     kUsable,         // `description` draws it
     kNotATerminal,   // the output is a pipe, a file or nothing
-    kUnset,          // TERM is not set
+    kUnset,          // the type is not set
     kUnknown,        // no description of TERM (nor of a close one) is installed
     kNotFullScreen,  // the description cannot move the cursor (TERM=dumb, a printing terminal)
   };
   Verdict verdict = Verdict::kNotATerminal;
-  std::string term;         // TERM as found
+  std::string variable = "TERM";  // the setting the type was taken from
+  std::string term;               // its value as found
   std::string description;  // the description to use, when usable
 };
 

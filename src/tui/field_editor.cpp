@@ -30,15 +30,13 @@ FieldEditor::TypeResult FieldEditor::Type(char c, bool insert) {
   firstKey_ = false;
   edited_ = true;
   text_ = std::move(candidate);
-  behindFullField_ = at == Width() - 1;
-  if (behindFullField_) return TypeResult::kFilledLastPosition;
+  if (at == Width() - 1) return TypeResult::kFilledLastPosition;
   cursor_ = at + 1;
   return TypeResult::kAccepted;
 }
 
 bool FieldEditor::CursorLeft() {
   firstKey_ = false;
-  behindFullField_ = false;
   if (cursor_ == 0) return false;
   --cursor_;
   return true;
@@ -46,7 +44,6 @@ bool FieldEditor::CursorLeft() {
 
 bool FieldEditor::CursorRight() {
   firstKey_ = false;
-  behindFullField_ = false;
   if (cursor_ >= LastCursor()) return false;
   ++cursor_;
   return true;
@@ -54,20 +51,19 @@ bool FieldEditor::CursorRight() {
 
 void FieldEditor::Home() {
   firstKey_ = false;
-  behindFullField_ = false;
   cursor_ = 0;
 }
 
 void FieldEditor::End() {
   firstKey_ = false;
   cursor_ = LastCursor();
-  behindFullField_ = false;
 }
 
-// Behind a full field the character before the cursor is the one shown under it.
+// In a full field the cursor on the last position stands for the place behind the text, which
+// the field has no room to show: Backspace there takes the last character, however the cursor came.
 void FieldEditor::Backspace() {
   firstKey_ = false;
-  if (std::exchange(behindFullField_, false) && static_cast<int>(text_.size()) == Width()) {
+  if (cursor_ == Width() - 1 && static_cast<int>(text_.size()) == Width()) {
     text_.pop_back();
     edited_ = true;
     return;
@@ -79,7 +75,6 @@ void FieldEditor::Backspace() {
 
 void FieldEditor::Delete() {
   firstKey_ = false;
-  behindFullField_ = false;
   if (cursor_ >= static_cast<int>(text_.size())) return;
   text_.erase(static_cast<std::size_t>(cursor_), 1);
   edited_ = true;

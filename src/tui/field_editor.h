@@ -39,9 +39,6 @@ class FieldEditor {
   int cursor_ = 0;
   bool firstKey_ = true;
   bool edited_ = false;
-  // The cursor stands behind the character just typed into the field's last position, shown on
-  // that character since the field has no room behind it.
-  bool behindFullField_ = false;
 };
 
 }  // namespace tui

@@ -313,8 +313,10 @@ TEST_F(NoticeTest, LockOutTakesAccessAwayAndEndsWithZero) {
   session.LastSlotStamp = (5 * 60 + 9) / 5;
   platform::FakePort line(clock);
   doorkit::KitDevices().port = &line;
+  session.FossilPresent = true;
   EXPECT_EQ(EndCode([] { LockOut(); }), 0);
-  EXPECT_THAT(line.Events(), ElementsAre("dtr off", "dtr on"));
+  // What the line still held is thrown away before the line is dropped.
+  EXPECT_THAT(line.Events(), ElementsAre("purge output", "dtr off", "dtr on"));
   EXPECT_TRUE(session.LocalMode);
   // The exit path's closing banner runs the kit's tick: the dropped caller must not turn the
   // normal end into "carrier lost".

@@ -430,6 +430,27 @@ TEST_F(ShowFileTest, HangUpOrTimeLimitEndsALongFileAtTheNextCheck) {
   }
 }
 
+// The sysop's terminal is brought up to the model once per periodic check, not once a line, and
+// shows the display's end when it is over.
+TEST_F(ShowFileTest, LocalScreenIsPresentedOncePerCheckAndAtTheEnd) {
+  session.StatusLineOn = true;
+  session.BaudText = "115200 BAUD";
+  std::string file;
+  for (int i = 0; file.size() < 400'000; ++i) file += "\x1b[1;3" + std::to_string(i % 8) + "mline " + std::to_string(i) + "\r\n";
+  dir.Write("LONG.ANS", file);
+  PacedLine paced(port, clock, 10);  // 4 s on the test's clock
+  KitDevices().port = &paced;
+  console.presented = 0;
+  const std::int64_t start = clock.SteadyMs();
+  ShowFile(Fg::kBlack, 0, Fg::kBlack, "long", dir.Path());
+  const std::int64_t checks = (clock.SteadyMs() - start) / 50;
+  KitDevices().port = &port;
+  EXPECT_GE(checks, 60);
+  EXPECT_LE(console.presented, checks + 3);
+  EXPECT_GE(console.presented, 10) << "the display was not presented while it ran";
+  EXPECT_EQ(console.presentedGeneration, console.Screen().Generation()) << "the end of the display was not presented";
+}
+
 TEST_F(ShowFileTest, AnsiOrPlainFileByTheCallersGraphics) {
   dir.Write("UINFO.ANS", "ansi\r\n");
   dir.Write("uinfo.asc", "plain\r\n");

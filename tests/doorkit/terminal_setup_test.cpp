@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "doorkit/devices.h"
@@ -64,6 +65,57 @@ TEST_F(TerminalSetupTest, ANamedTerminalOfATypeNotKnownHereIsLogged) {
   StartTerminal();
   EXPECT_NE(LocalScreenProblem(), "");
   EXPECT_NE(KitDevices().keyboard, nullptr);  // its keys still count
+}
+
+// The ZQ_CONSOLE terminal is drawn as the type ZQ_CONSOLE_TERM names; without it as TERM's.
+TEST_F(TerminalSetupTest, TheConsoleTerminalsTypeComesFromItsOwnSettingBeforeTerm) {
+  struct Case {
+    const char* term;
+    std::optional<std::string> consoleTerm;
+    bool colour;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"vt100", "xterm-256color", true, ""},  // the caller's type under a getty, the sysop's pane
+      {"xterm-256color", "vt100", false, ""},
+      {"xterm-256color", std::nullopt, true, ""},
+      {"xterm-256color", "", true, ""},
+      {"vt100", std::nullopt, false, ""},
+      {"xterm", "no-such-type", false, "the terminal type \"no-such-type\" (ZQ_CONSOLE_TERM) is unknown"},
+      {"no-such-type", std::nullopt, false, "the terminal type \"no-such-type\" (TERM) is unknown"},
+  };
+  for (const Case& c : cases) {
+    const std::string named = std::string(c.term) + " / " + c.consoleTerm.value_or("(unset)");
+    testsupport::PseudoTerminal pane;
+    pane.Resize(25, 80);
+    const ScopedEnv console("ZQ_CONSOLE", pane.Name());
+    const ScopedEnv term("TERM", c.term);
+    const ScopedEnv consoleTerm("ZQ_CONSOLE_TERM", c.consoleTerm);
+    StartTerminal();
+    EXPECT_EQ(LocalScreenProblem(), c.problem) << named;
+    if (*c.problem == '\0') {
+      EXPECT_EQ(KitConsole().Info().colour, c.colour) << named;
+    }
+    StopTerminal();
+  }
+}
+
+// Standard output's terminal is the one TERM describes; the console's own setting is not for it.
+TEST_F(TerminalSetupTest, TheConsoleTypeSettingLeavesStandardOutputToTerm) {
+  const ScopedEnv consoleTerm("ZQ_CONSOLE_TERM", "xterm-256color");
+  const ScopedEnv term("TERM", "no-such-type");
+  testsupport::PseudoTerminal screen;
+  const int saved = ::dup(STDOUT_FILENO);
+  const int fd = ::open(screen.Name().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0);
+  ::dup2(fd, STDOUT_FILENO);
+  StartTerminal();
+  const std::string problem = LocalScreenProblem();
+  StopTerminal();
+  ::dup2(saved, STDOUT_FILENO);
+  ::close(saved);
+  ::close(fd);
+  EXPECT_EQ(problem, "the terminal type \"no-such-type\" (TERM) is unknown");
 }
 
 TEST_F(TerminalSetupTest, ATerminalThatCannotBeOpenedIsLoggedAndLeavesNoScreenWhenStandardIoIsTheLine) {

@@ -78,6 +78,17 @@ TEST_F(ShellTest, RunsTheInterpreterWithoutArgumentsBetweenTheConsoleHandoffs) {
   EXPECT_EQ(steps, (std::vector<std::string>{"leave", "resume"}));
 }
 
+TEST_F(ShellTest, TheShellGetsTheConsoleTerminalsTypeWhenTheHandoffNamesOne) {
+  dir.Write("shell", "#!/bin/sh\necho \"$TERM\" > \"$(dirname \"$0\")/ran\"\n");
+  const ScopedEnv comspec("COMSPEC", dir.File("shell"));
+  const ScopedEnv term("TERM", "vt100");
+  for (const char* type : {"xterm-256color", ""}) {
+    SetShellHandoff({nullptr, nullptr, -1, type});
+    EXPECT_EQ(RunCommandInterpreter(), 0);
+    EXPECT_EQ(dir.Read("ran"), std::string(*type ? type : "vt100") + "\n") << type;
+  }
+}
+
 TEST_F(ShellTest, AMissingInterpreterIsReportedAndTheConsoleComesBack) {
   const ScopedEnv comspec("COMSPEC", dir.File("no-such-shell"));
   bool resumed = false;

@@ -17,6 +17,13 @@ namespace testsupport {
 class RecordingConsole final : public platform::ModelConsole {
  public:
   std::string text;
+  // How often the screen was presented, and the screen's generation when it last was.
+  int presented = 0;
+  std::uint64_t presentedGeneration = 0;
+  void Present() override {
+    ++presented;
+    presentedGeneration = Screen().Generation();
+  }
 
  protected:
   void Emit(std::string_view bytes) override { text.append(bytes); }

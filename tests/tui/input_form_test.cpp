@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 #include "tui/console_fixture.h"
@@ -111,37 +112,52 @@ TEST_F(InputFormTest, OverwriteModeStaysInAFullField) {
   EXPECT_EQ(board_, 7);
 }
 
-TEST_F(InputFormTest, BackspaceBehindTheLastPositionDeletesTheCharacterTypedThere) {
+// The cursor on a full field's last position is shown on the last character; Backspace takes that
+// character however the cursor got there, and goes on from there as usual.
+TEST_F(InputFormTest, BackspaceOnTheLastPositionOfAFullFieldDeletesTheLastCharacter) {
+  using Script = std::function<void(testsupport::ScriptedKeyboard&)>;
   struct Case {
+    const char* how;
     int field;
-    const char* typed;
-    int backspaces;
+    int width;
+    Script keys;
     const char* left;  // the text then
   };
+  const auto typed = [](const char* text, int backspaces) {
+    return [=](testsupport::ScriptedKeyboard& k) {
+      k.Type(text);
+      for (int i = 0; i < backspaces; ++i) k.Press(kBackspace);
+    };
+  };
   const Case cases[] = {
-      {2, "123", 1, "12"},  // the cursor stays shown on the 3 it stands behind
-      {2, "123", 2, "1"},   // and goes on from there as usual
-      {1, "YES", 1, "YE"},
-      {4, "12345", 3, "12"},
+      {"typed to the end", 2, 3, typed("123", 1), "12"},
+      {"twice", 2, 3, typed("123", 2), "1"},
+      {"a string", 1, 3, typed("YES", 1), "YE"},
+      {"three times", 4, 5, typed("12345", 3), "12"},
+      {"Home, End", 2, 3,
+       [](auto& k) { k.Type("123").Extended(platform::scan::kHome).Extended(kEnd).Press(kBackspace); }, "12"},
+      {"Home, Right, Right", 2, 3,
+       [](auto& k) { k.Type("123").Extended(platform::scan::kHome).Extended(kRight, 2).Press(kBackspace); }, "12"},
+      {"End into the text as found", 6, 4, [](auto& k) { k.Extended(kEnd).Press(kBackspace); }, "ABC"},
+      {"End, Left: the character before the cursor", 2, 3,
+       [](auto& k) { k.Type("123").Extended(kEnd).Extended(kLeft).Press(kBackspace); }, "23"},
   };
   for (const Case& t : cases) {
     testsupport::ScriptedKeyboard keys;
     Console console(screen_, keys, clock_);
     std::string shown;
-    keys.Type(t.typed);
-    for (int i = 0; i < t.backspaces; ++i) keys.Press(kBackspace);
-    keys.Then([&] {
-      shown = screen_.RowText(screen_.CursorRow()).substr(9, std::string(t.typed).size());
-    });
+    t.keys(keys);
+    keys.Then([&] { shown = screen_.RowText(screen_.CursorRow()).substr(9, static_cast<std::size_t>(t.width)); });
     keys.Extended(kF10);
     form_->Run(console, t.field);
     std::string expected = t.left;
-    expected.resize(std::string(t.typed).size(), ' ');
-    EXPECT_EQ(shown, expected) << t.typed << " less " << t.backspaces;
+    expected.resize(static_cast<std::size_t>(t.width), ' ');
+    EXPECT_EQ(shown, expected) << t.how;
   }
-  EXPECT_EQ(board_, 1);
+  EXPECT_EQ(board_, 23);
   EXPECT_EQ(yesNo_, "YE");
   EXPECT_EQ(security_, 12);
+  EXPECT_EQ(narrow_, "ABC");
 }
 
 TEST_F(InputFormTest, NumberFilledInInsertModeIsShownBeforeItsRangeIsChecked) {
@@ -166,10 +182,11 @@ TEST_F(InputFormTest, NumberFilledInInsertModeIsShownBeforeItsRangeIsChecked) {
 }
 
 TEST_F(InputFormTest, InsertShiftsTheTextRightAndRefusesAFullField) {
-  // "NO " less its O is "N "; E goes in between, and X would push the blank out of the field.
-  keys_.Extended(kIns).Extended(kEnd).Press(kBackspace).Type("E").Type("X").Extended(kF10);
+  // "NO " less its N is "O "; E goes in front, and X would push the blank out of the field.
+  keys_.Extended(kIns).Extended(platform::scan::kHome).Extended(kRight).Press(kBackspace).Type("E").Type("X");
+  keys_.Extended(kF10);
   Run();
-  EXPECT_EQ(yesNo_, "NE ");
+  EXPECT_EQ(yesNo_, "EO ");
   EXPECT_EQ(beeps_, 1);
 }
 
