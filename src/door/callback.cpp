@@ -1,5 +1,6 @@
 #include "door/callback.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "door/exit_codes.h"
 #include "door/modem.h"
 #include "door/notices.h"
+#include "doorkit/debug_log.h"
 #include "doorkit/devices.h"
 #include "doorkit/fossil.h"
 #include "doorkit/output.h"
@@ -60,17 +62,25 @@ void RefuseUndialableNumber() {
 }
 
 // A line that another program holds (another node dialling out, the sysop's terminal program)
-// is not dialled on: the door's commands would go into that program's call. Its UUCP lock tells.
+// is not dialled on: the door's commands would go into that program's call. Its UUCP lock tells;
+// a lock file the door may not read is taken as held, since its owner cannot be told.
 void RefuseLockedLine() {
   const platform::SerialPort* line = doorkit::KitDevices().port;
   const std::string device = line != nullptr ? line->DeviceName() : std::string();
   if (device.empty()) return;
-  const auto lock = platform::ForeignLineLock(device, platform::LineSettingsFromEnvironment().lockDir);
-  if (!lock) return;
-  const std::string text = "Line " + device + " in use by process " + std::to_string(lock->pid) + " - not dialled";
+  const platform::LineLockCheck check =
+      platform::CheckLineLocks(device, platform::LineSettingsFromEnvironment().lockDir);
+  for (const std::string& note : check.passedOver) doorkit::DebugLog(note);
+  if (!check.foreign) return;
+  const platform::LineLock& lock = *check.foreign;
+  const std::string text =
+      lock.pid > 0 ? "Line " + device + " in use by process " + std::to_string(lock.pid) + " - not dialled"
+                   : "Line " + device + " locked, lock file unreadable (" + std::strerror(lock.readError) +
+                         ") - not dialled";
   doorkit::LocalWriteLine(Bg::kRed, Fg::kYellow, false, " " + text + " ");
-  doorkit::LocalWriteLine(Bg::kBlack, Fg::kLightGrey, false, "Lock file: " + lock->file);
+  doorkit::LocalWriteLine(Bg::kBlack, Fg::kLightGrey, false, "Lock file: " + lock.file);
   WriteLog(text);
+  WriteLog("Lock file: " + lock.file);
   platform::Halt(exit_code::kModemProblem);
 }
 
@@ -177,6 +187,10 @@ std::string Dial() {
       // The modem is still dialling (its own dial time-out may well be longer than the carrier
       // wait): end the dial before the next command, whose first character would end it anyway
       // and leave the rest of that command lost. The caller may answer in that very moment.
+      const std::string giveUp =
+          "No answer in " + std::to_string(door.Config.CarrierWaitSecs) + " seconds - dial ended";
+      doorkit::LocalWriteLine(Bg::kBlack, Fg::kYellow, false, giveUp);
+      WriteLog(giveUp);
       const std::string lastWord = EndDial();
       if (!Contains(lastWord, "CONNECT")) return result;
       TakeCall(lastWord);

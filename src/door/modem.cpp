@@ -79,8 +79,9 @@ std::string OnOneLine(std::string text) {
 }
 
 // Collects a dial result until more than two characters ending in CR have come or more than
-// `patienceSecs` seconds have passed, and logs it. The echo of the dial command is no result.
-std::string CollectDialResult(int patienceSecs) {
+// `patienceSecs` seconds have passed, and logs it (an empty one only with `logEmpty`). The echo of
+// the dial command is no result.
+std::string CollectDialResult(int patienceSecs, bool logEmpty) {
   std::string result;
   SecondCounter seconds;
   char ch = 0;
@@ -99,7 +100,7 @@ std::string CollectDialResult(int patienceSecs) {
     if (ch == 0) AwaitModemOrKey();
   }
   // The result keeps the line ends inside it; the log gets it on one line.
-  WriteLog("Modem Returned : " + OnOneLine(result));
+  if (logEmpty || !result.empty()) WriteLog("Modem Returned : " + OnOneLine(result));
   return result;
 }
 
@@ -170,13 +171,14 @@ void WaitModemOk() {
   doorkit::LocalWriteLine(Bg::kBlack, Fg::kLightGrey, false, "");
 }
 
-std::string WaitDialResult() { return CollectDialResult(Door().Config.CarrierWaitSecs); }
+std::string WaitDialResult() { return CollectDialResult(Door().Config.CarrierWaitSecs, true); }
 
 // Any character ends a dial in progress; a CR is the one a modem expects, and it sends nothing
 // the modem could take for a command once the dial has ended.
 std::string EndDial() {
   ModemSendChar(kModemCr);
-  std::string word = CollectDialResult(kDialEndSecs);
+  // A modem that stays silent gave no word: the door's own line has told why the dial ended.
+  std::string word = CollectDialResult(kDialEndSecs, false);
   if (platform::SerialPort* line = ModemLine()) line->PurgeInput();
   return word;
 }
@@ -194,6 +196,7 @@ void CheckLocalAbort() {
   doorkit::NewLine();
   doorkit::LocalWriteLine(Bg::kBlack, Fg::kYellow, false, "Aborted From Local Keyboard! - Dropping DTR");
   doorkit::DebugLog("Aborted From Local Keyboard");
+  WriteLog("Callback stopped by the sysop");
   doorkit::SetDtr(false);
   doorkit::KitClock().Sleep(kAbortDtrDropMs);
   doorkit::SetDtr(true);

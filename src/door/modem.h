@@ -26,8 +26,8 @@ void WaitModemOk();
 // have passed. "RINGING" reports and the echo of the dial command are wiped as they come.
 std::string WaitDialResult();
 // Ends a dial that is still in progress: one CR, which any Hayes modem takes as the end of the
-// dial; returns the result the modem answers with within a few seconds (empty when none came),
-// then empties the receive buffer.
+// dial; returns the result the modem answers with within a few seconds (empty when none came, and
+// then not logged), then empties the receive buffer.
 std::string EndDial();
 // Esc on the local keyboard: the modem is hung up and the program ends with exit code 0. Any
 // other key is dropped.

@@ -3,7 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cctype>
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -12,39 +12,45 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/untrusted_file.h"
+
 namespace platform {
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr std::size_t kBinaryPidSize = 4;
+// A lock holds a pid and perhaps its program's name and user; anything longer is no lock.
+constexpr std::size_t kMaxLockBytes = 256;
+// The most digits a pid has (pids fit in 32 bits).
+constexpr std::size_t kMaxPidDigits = 10;
+// As the kernel's limit on symbolic links followed in one look-up.
+constexpr int kMaxLinkSteps = 40;
 
 std::string ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The lock's name for the device: the name of the file that the path leads to.
-std::string LockName(const std::string& device) {
-  std::error_code error;
-  const std::filesystem::path resolved = std::filesystem::canonical(device, error);
-  return "LCK.." + (error ? std::filesystem::path(device) : resolved).filename().string();
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// The pid a lock file names, or 0. Text locks hold the pid padded with blanks and a line end;
-// binary ones hold it as a four-byte integer in the machine's order. A binary pid's first byte may
-// be a digit or a blank, but its last is zero (pids stay far below 2^24), so four bytes that are
-// no text pid are read as binary.
+// The pid a lock file names, or 0. Binary locks hold it as a four-byte integer in the machine's
+// order, whose last byte is zero (pids stay far below 2^24), which no text lock holds. Text locks
+// hold it padded with blanks, then a line end or, from some programs, blanks and their name.
 int LockOwner(const std::string& content) {
-  const std::size_t first = content.find_first_not_of(" \t");
-  const std::size_t last = content.find_last_not_of(" \t\r\n");
-  if (first != std::string::npos && last != std::string::npos && std::isdigit(static_cast<unsigned char>(content[first]))) {
-    int pid = 0;
-    const char* end = content.data() + last + 1;
-    const auto [stop, error] = std::from_chars(content.data() + first, end, pid);
-    if (error == std::errc() && stop == end) return pid;
+  if (content.size() == kBinaryPidSize && content.back() == '\0') {
+    std::int32_t pid = 0;
+    std::memcpy(&pid, content.data(), kBinaryPidSize);
+    return pid;
   }
-  if (content.size() != kBinaryPidSize) return 0;
-  std::int32_t pid = 0;
-  std::memcpy(&pid, content.data(), kBinaryPidSize);
+  const std::size_t first = content.find_first_not_of(" \t");
+  if (first == std::string::npos) return 0;
+  const char* begin = content.data() + first;
+  const char* end = content.data() + content.size();
+  int pid = 0;
+  const auto [stop, error] = std::from_chars(begin, end, pid);
+  if (error != std::errc() || stop == begin || static_cast<std::size_t>(stop - begin) > kMaxPidDigits) return 0;
+  if (stop != end && !IsBlank(*stop)) return 0;
   return pid;
 }
 
@@ -67,13 +73,73 @@ bool IsSelfOrAncestor(int pid) {
   return false;
 }
 
+// The path as written, then where each of its symbolic links leads, then the device itself.
+std::vector<fs::path> NamesOfDevice(const std::string& device) {
+  std::vector<fs::path> names{fs::path(device)};
+  fs::path step(device);
+  std::error_code error;
+  for (int i = 0; i < kMaxLinkSteps && fs::is_symlink(fs::symlink_status(step, error)); ++i) {
+    const fs::path target = fs::read_symlink(step, error);
+    if (error) break;
+    step = (target.is_absolute() ? target : step.parent_path() / target).lexically_normal();
+    names.push_back(step);
+  }
+  const fs::path resolved = fs::canonical(device, error);
+  if (!error) names.push_back(resolved);
+  return names;
+}
+
+void AddOnce(std::vector<std::string>& names, std::string name) {
+  if (std::ranges::find(names, name) == names.end()) names.push_back(std::move(name));
+}
+
+// The lock of a device below /dev in a directory of its own, as mgetty names it: "pts/3" as pts_3.
+std::string UnderscoredName(const fs::path& path) {
+  const fs::path relative = path.lexically_relative("/dev");
+  if (relative.empty() || *relative.begin() == ".." || !relative.has_parent_path()) return {};
+  std::string name = relative.string();
+  std::ranges::replace(name, '/', '_');
+  return name;
+}
+
+// What one lock file says: added to the check when it holds the line or is passed over.
+void LookAtLock(const std::string& file, LineLockCheck& check) {
+  const SmallFileRead read = ReadSmallRegularFile(file, kMaxLockBytes);
+  if (read.kind == EntryKind::kMissing) return;
+  if (read.kind != EntryKind::kRegular) {
+    check.passedOver.push_back("Lock file " + file + " passed over: " + EntryKindText(read.kind));
+    return;
+  }
+  if (read.error != 0) {
+    check.foreign = LineLock{0, file, read.error};
+    return;
+  }
+  const int pid = read.cut ? 0 : LockOwner(read.bytes);
+  if (pid <= 0) {
+    check.passedOver.push_back("Lock file " + file + " passed over: no process id in it");
+    return;
+  }
+  if (Alive(pid) && !IsSelfOrAncestor(pid)) check.foreign = LineLock{pid, file, 0};
+}
+
 }  // namespace
 
-std::optional<LineLock> ForeignLineLock(const std::string& device, const std::string& lockDir) {
-  LineLock lock{0, (std::filesystem::path(lockDir) / LockName(device)).string()};
-  lock.pid = LockOwner(ReadWhole(lock.file));
-  if (lock.pid <= 0 || !Alive(lock.pid) || IsSelfOrAncestor(lock.pid)) return std::nullopt;
-  return lock;
+std::vector<std::string> LockFileNames(const std::string& device) {
+  std::vector<std::string> names;
+  for (const fs::path& path : NamesOfDevice(device)) {
+    if (path.has_filename()) AddOnce(names, "LCK.." + path.filename().string());
+    if (std::string underscored = UnderscoredName(path); !underscored.empty()) AddOnce(names, "LCK.." + underscored);
+  }
+  return names;
+}
+
+LineLockCheck CheckLineLocks(const std::string& device, const std::string& lockDir) {
+  LineLockCheck check;
+  for (const std::string& name : LockFileNames(device)) {
+    LookAtLock((fs::path(lockDir) / name).string(), check);
+    if (check.foreign) break;
+  }
+  return check;
 }
 
 }  // namespace platform

@@ -1,9 +1,12 @@
 #include "door/callback.h"
 
+#include <sys/stat.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "callback_fixture.h"
 #include "door/dialable_number.h"
@@ -17,6 +20,7 @@ namespace {
 using ::testing::AllOf;
 using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::IsSupersetOf;
 using ::testing::Not;
@@ -178,6 +182,33 @@ TEST_F(CallbackTest, ADialStillRingingAfterTheCarrierWaitIsEndedAndEveryTryIsMad
   EXPECT_THAT(log, Not(Contains(HasSubstr("Modem Response Error"))));
 }
 
+TEST_F(CallbackTest, ADialGivenUpAtTheCarrierWaitSaysSoAndLogsNoEmptyWordAfterIt) {
+  struct Case {
+    const char* answerToTheEnd;  // what the modem says to the CR that ends the dial
+    std::vector<std::string> logged;
+  };
+  const Case cases[] = {
+      {"", {"Dialed ATDT555-1234", "Modem Returned : ", "No answer in 30 seconds - dial ended",
+            "Try 1 was unsuccessful"}},
+      {"NO CARRIER", {"Dialed ATDT555-1234", "Modem Returned : ", "No answer in 30 seconds - dial ended",
+                      "Modem Returned : NO CARRIER", "Try 1 was unsuccessful"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answerToTheEnd);
+    StartAfresh(1);
+    modem.OnDial({{ScriptedModem::kWhenEnded, c.answerToTheEnd}});
+    dir.Write("ZUZ01.LOG", "");
+    console.text.clear();
+
+    EXPECT_EQ(ExitCodeOf(CallBack), -1);
+    EXPECT_FALSE(door.Reconnected);
+    std::vector<std::string> log = LogTexts();
+    log.erase(log.begin(), std::ranges::find(log, "Dialed ATDT555-1234"));
+    EXPECT_THAT(log, ElementsAreArray(c.logged));
+    EXPECT_THAT(LocalText(), HasSubstr("No answer in 30 seconds - dial ended\r\n"));
+  }
+}
+
 TEST_F(CallbackTest, ACallerWhoAnswersAsTheDialEndsIsTakenOn) {
   modem.OnDial({{ScriptedModem::kWhenEnded, "CONNECT 2400"}});
   EXPECT_EQ(ExitCodeOf(CallBack), -1);
@@ -277,6 +308,7 @@ TEST_F(CallbackTest, EscOnTheLocalKeyboardHangsUpTheModemAtAnyWait) {
     ASSERT_GE(log.size(), 3u);
     EXPECT_THAT(std::vector(log.end() - 3, log.end()), ElementsAre("dtr off", "dtr on", "ATH"));
     EXPECT_THAT(LocalText(), HasSubstr("Aborted From Local Keyboard! - Dropping DTR"));
+    EXPECT_THAT(LogTexts(), Contains("Callback stopped by the sysop"));
   }
 }
 
@@ -383,9 +415,41 @@ TEST_F(CallbackTest, ALineThatAnotherProgramHoldsIsNotDialledOn) {
   EXPECT_THAT(modem.Log(), ElementsAre());  // the line is left alone, the caller on it
   const std::string refusal =
       "Line " + dir.File("ttyS1") + " in use by process " + std::to_string(terminalProgram.Pid()) + " - not dialled";
-  EXPECT_THAT(LogTexts(), Contains(refusal));
+  EXPECT_THAT(LogTexts(), IsSupersetOf({refusal, "Lock file: " + lockFile}));
   EXPECT_THAT(LocalText(), AllOf(HasSubstr(refusal), HasSubstr("Lock file: " + lockFile)));
   EXPECT_TRUE(dir.Exists("lock/LCK..ttyS1"));  // never removed
+}
+
+TEST_F(CallbackTest, WhatIsNoLockFileIsPassedOverInTheDebugLogAndTheLineDialled) {
+  std::filesystem::create_directory(dir.File("lock"));
+  dir.Write("ttyS1", "");
+  modem.SetDeviceName(dir.File("ttyS1"));
+  testsupport::ScopedEnv lockDir("ZQ_LOCK_DIR", dir.File("lock"));
+  const std::string lockFile = dir.File("lock/LCK..ttyS1");
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"a FIFO", [&] { ::mkfifo(lockFile.c_str(), 0600); }},
+      {"a device", [&] { std::filesystem::create_symlink("/dev/zero", lockFile); }},
+      {"a directory", [&] { std::filesystem::create_directory(lockFile); }},
+      {"no process id in it", [&] { dir.Write("lock/LCK..ttyS1", std::string(100'000, '7')); }},
+  };
+  session.DebugEnabled = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    modem = testsupport::ScriptedModem{clock};
+    modem.SetDeviceName(dir.File("ttyS1"));
+    modem.OnDial("CONNECT 2400");
+    std::filesystem::remove_all(lockFile);
+    dir.Write("DEBUG01.ZQD", "");
+    c.make();
+
+    EXPECT_EQ(ExitCodeOf(CallBack), -1);
+    EXPECT_TRUE(door.Reconnected);
+    EXPECT_THAT(dir.Read("DEBUG01.ZQD"), HasSubstr("Lock file " + lockFile + " passed over: " + c.what));
+  }
 }
 
 TEST_F(CallbackTest, TheSysopsDialPrefixKeepsItsCarriageReturns) {

@@ -166,6 +166,7 @@ TEST(CallbackCall, ACallerWhoNeverAnswersGetsEveryTryAndTheDoorEndsWithTen) {
   EXPECT_EQ(call.doorExit, 10) << call.localScreen;
   const std::vector<std::string> log = rig.ActivityLog();
   EXPECT_EQ(Count(log, "Dialed ATDT555-1234"), 2);
+  EXPECT_EQ(Count(log, "No answer in 3 seconds - dial ended"), 2);
   EXPECT_EQ(Count(log, "Modem Returned : NO CARRIER"), 2);  // the modem's answer to the end of each dial
   EXPECT_THAT(log, IsSupersetOf({"Try 1 was unsuccessful", "Try 2 was unsuccessful", "Didn't reconnected caller"}));
   EXPECT_THAT(log, Not(Contains(HasSubstr("Modem Response Error"))));
