@@ -25,13 +25,18 @@ using platform::Fg;
 }  // namespace
 
 void InstallHotKeys() {
+  using doorkit::DuringDisplay;
+  using doorkit::ExtendedKeyCode;
+  namespace scan = platform::scan;
+  // While a file is shown, the chat and the shell first end the display: neither the chat's text
+  // nor the shell may come in the middle of the file.
   auto& keys = doorkit::Session().SysopKeys;
-  keys[0] = {doorkit::ExtendedKeyCode(platform::scan::kAltH), HangUpKey};
-  keys[1] = {doorkit::ExtendedKeyCode(platform::scan::kAltR), ReturnToBbsKey};
-  keys[2] = {doorkit::ExtendedKeyCode(platform::scan::kAltC), ChatKey};
-  keys[3] = {doorkit::ExtendedKeyCode(platform::scan::kUp), AddMinuteKey};
-  keys[4] = {doorkit::ExtendedKeyCode(platform::scan::kDown), SubtractMinuteKey};
-  keys[5] = {doorkit::ExtendedKeyCode(platform::scan::kAltJ), ShellKey};
+  keys[0] = {ExtendedKeyCode(scan::kAltH), HangUpKey, DuringDisplay::kActs};
+  keys[1] = {ExtendedKeyCode(scan::kAltR), ReturnToBbsKey, DuringDisplay::kActs};
+  keys[2] = {ExtendedKeyCode(scan::kAltC), ChatKey, DuringDisplay::kEndsDisplay};
+  keys[3] = {ExtendedKeyCode(scan::kUp), AddMinuteKey, DuringDisplay::kActs};
+  keys[4] = {ExtendedKeyCode(scan::kDown), SubtractMinuteKey, DuringDisplay::kActs};
+  keys[5] = {ExtendedKeyCode(scan::kAltJ), ShellKey, DuringDisplay::kEndsDisplay};
   doorkit::Session().SysopKeysOn = true;
 }
 

@@ -1,5 +1,6 @@
 #include "doorkit/fossil.h"
 
+#include <algorithm>
 #include <memory>
 #include <span>
 
@@ -22,6 +23,11 @@ constexpr int kDtrDropMs = 700;
 // leave is bounded. 5 s carry 1200 bytes at 2400 bps, more than a screen's last lines.
 constexpr int kDrainLimitMs = 5000;
 constexpr int kDrainStepMs = 20;
+// The waits for a slow line to catch up: short enough to keep the line busy, and given up after
+// a second without progress (flow control holding the line off).
+constexpr std::int64_t kCatchUpStepMs = 10;
+constexpr std::int64_t kCatchUpMaxStepMs = 100;
+constexpr std::int64_t kCatchUpPatienceMs = 1000;
 constexpr std::uint16_t kDataReadyBit = 0x0100;
 constexpr std::uint16_t kRoomToTransmitBit = 0x2000;
 constexpr std::uint16_t kCarrierBit = 0x0080;
@@ -124,6 +130,20 @@ void PurgeComBuffers() {
 
 void DiscardQueuedOutput() {
   if (LineOpen()) Line()->PurgeOutput();
+}
+
+void WaitForLineToCatchUp(std::size_t maxQueued, std::size_t bytesPerSecond) {
+  if (Session().LocalMode || Line() == nullptr || bytesPerSecond == 0) return;
+  platform::Clock& clock = KitClock();
+  std::size_t queued = Line()->OutputWaiting();
+  std::int64_t progressMs = clock.SteadyMs();
+  while (queued > maxQueued && clock.SteadyMs() - progressMs < kCatchUpPatienceMs) {
+    const auto drainMs = static_cast<std::int64_t>((queued - maxQueued) * 1000 / bytesPerSecond);
+    clock.Sleep(static_cast<int>(std::clamp<std::int64_t>(drainMs, kCatchUpStepMs, kCatchUpMaxStepMs)));
+    const std::size_t now = Line()->OutputWaiting();
+    if (now < queued) progressMs = clock.SteadyMs();
+    queued = now;
+  }
 }
 
 void DrainComOutput() {

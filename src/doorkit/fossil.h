@@ -34,6 +34,11 @@ void PurgeComBuffers();
 // a lock-out) sends its own last lines at once instead of after it. Also while the session is
 // local: those endings set local mode before they hang up.
 void DiscardQueuedOutput();
+// Waits while the caller's line holds more than `maxQueued` bytes not yet sent, so that a key or a
+// hang-up is never behind more than that; `bytesPerSecond` is the line's speed, which paces the
+// waits. A line that cannot tell what it holds (a pseudo-terminal, some USB adapters) is not
+// waited for, and one that makes no progress for a second is left to the transmit time-out.
+void WaitForLineToCatchUp(std::size_t maxQueued, std::size_t bytesPerSecond);
 // Waits, a few seconds at most, until what was sent to the caller has left the line, so that a
 // purge or a hang-up that follows does not cut off the caller's last screen.
 void DrainComOutput();

@@ -19,12 +19,19 @@ using platform::ascii::kCtrlP;
 using platform::ascii::kDelete;
 using platform::ascii::kEnter;
 
+// Keys held back during a display come first, in the order they were typed.
 bool LocalKeyWaiting() {
   platform::Keyboard* keyboard = KitDevices().keyboard;
-  return keyboard != nullptr && keyboard->KeyWaiting();
+  return !Session().HeldLocalKeys.empty() || (keyboard != nullptr && keyboard->KeyWaiting());
 }
 
 std::uint8_t ReadLocalByte() {
+  std::string& held = Session().HeldLocalKeys;
+  if (!held.empty()) {
+    const auto key = static_cast<std::uint8_t>(held.front());
+    held.erase(0, 1);
+    return key;
+  }
   platform::Keyboard* keyboard = KitDevices().keyboard;
   return keyboard != nullptr && keyboard->KeyWaiting() ? keyboard->ReadKey() : 0;
 }
@@ -43,10 +50,12 @@ void RepaintStatusLine() {
   if (Session().StatusLineOn) DrawStatusLine();
 }
 
+bool IsStatusKey(std::uint8_t scanCode) { return scanCode >= platform::scan::kF1 && scanCode <= platform::scan::kF10; }
+
 // The kit's own extended keys: F1..F10 choose the status line layout, Alt-D the local echo.
 void HandleKitKey(std::uint8_t scanCode) {
   DoorSession& s = Session();
-  if (scanCode >= platform::scan::kF1 && scanCode <= platform::scan::kF10) {
+  if (IsStatusKey(scanCode)) {
     SetStatusMode(scanCode - platform::scan::kF1 + 1);
   } else if (scanCode == platform::scan::kAltD) {
     s.Snoop = s.LocalMode ? true : !s.Snoop;
@@ -54,14 +63,21 @@ void HandleKitKey(std::uint8_t scanCode) {
   }
 }
 
+// The first slot of the table with this key code, when the table is on.
+const SysopKey* FindSysopKey(const std::string& code) {
+  const DoorSession& s = Session();
+  if (!s.SysopKeysOn) return nullptr;
+  for (const SysopKey& key : s.SysopKeys)
+    if (!key.code.empty() && key.code == code) return &key;
+  return nullptr;
+}
+
 void HandleSysopKey(const std::string& code) {
-  DoorSession& s = Session();
-  for (const SysopKey& key : s.SysopKeys) {
-    if (key.code.empty() || key.code != code) continue;
-    if (key.routine) key.routine();
-    s.ExtendedKey = false;
-    return;
-  }
+  const SysopKey* key = FindSysopKey(code);
+  if (key == nullptr) return;
+  // A copy: the routine may change the table (the chat switches it off).
+  if (const Routine routine = key->routine) routine();
+  Session().ExtendedKey = false;
 }
 
 void Echo(std::string_view text) {
@@ -72,6 +88,32 @@ void Echo(std::string_view text) {
 bool IsDigit(std::uint8_t key) { return key >= '0' && key <= '9'; }
 
 }  // namespace
+
+Routine TakeSysopKeysDuringDisplay() {
+  platform::Keyboard* keyboard = KitDevices().keyboard;
+  std::string& held = Session().HeldLocalKeys;
+  while (keyboard != nullptr && keyboard->KeyWaiting()) {
+    const std::uint8_t key = keyboard->ReadKey();
+    if (key != platform::scan::kExtendedLead || !keyboard->KeyWaiting()) {
+      held.push_back(static_cast<char>(key));
+      continue;
+    }
+    const std::uint8_t scanCode = keyboard->ReadKey();
+    if (IsStatusKey(scanCode)) {
+      HandleKitKey(scanCode);
+      continue;
+    }
+    const SysopKey* hot = FindSysopKey(ExtendedKeyCode(scanCode));
+    if (hot == nullptr || hot->duringDisplay == DuringDisplay::kWaitsForKeyRead || !hot->routine) {
+      held += ExtendedKeyCode(scanCode);
+      continue;
+    }
+    const Routine routine = hot->routine;
+    if (hot->duringDisplay == DuringDisplay::kEndsDisplay) return routine;
+    routine();
+  }
+  return nullptr;
+}
 
 std::uint8_t WaitKey() {
   DoorSession& s = Session();
@@ -127,7 +169,7 @@ std::uint8_t GetKey() {
     s.ExtendedKey = true;
     const std::uint8_t scanCode = ReadLocalByte();
     HandleKitKey(scanCode);
-    if (s.SysopKeysOn) HandleSysopKey(ExtendedKeyCode(scanCode));
+    HandleSysopKey(ExtendedKeyCode(scanCode));
     s.ExtendedKey = false;
   }
 }

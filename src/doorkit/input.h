@@ -6,9 +6,15 @@
 #include <string_view>
 
 #include "doorkit/output.h"
+#include "doorkit/session.h"
 
 namespace doorkit {
 
+// The local keys pressed while a file is shown, looked at by the display's periodic check: F1..F10
+// and the sysop keys that act during a display act now (SysopKeysOn as for GetKey); the routine of
+// a key that ends the display is returned, to run once the display has stopped; every other key
+// is kept, in order, for the next key read.
+Routine TakeSysopKeysDuringDisplay();
 std::uint8_t WaitKey();
 std::uint8_t GetKey();
 // mode 0 plain, 1 upper case, 2 digits only; the mask's first character is echoed for each key.

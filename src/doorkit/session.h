@@ -23,9 +23,14 @@ enum class DropFileType { kDorinfo, kDoorSys, kDoor32Sys };
 
 using Routine = std::function<void()>;
 
+// What a sysop key pressed while a file is being shown does: it waits for the next key read, acts
+// at the display's next check, or ends the display there and then acts.
+enum class DuringDisplay : std::uint8_t { kWaitsForKeyRead, kActs, kEndsDisplay };
+
 struct SysopKey {
   std::string code;  // up to 2 characters: an extended key is a zero byte and the scan code
   Routine routine;
+  DuringDisplay duringDisplay = DuringDisplay::kWaitsForKeyRead;
 };
 
 // The code of an extended key in a SysopKey slot.
@@ -122,6 +127,7 @@ struct DoorSession {
   bool ExtendedKey = false;
   bool KeyWasLocal = false;
   bool SysopKeysOn = false;
+  std::string HeldLocalKeys;  // local key bytes read during a display, for the next key read
   bool Ending = false;  // the exit handler runs: the program is already ending, the watches are off
   bool UserKeysOn = false;
   std::array<SysopKey, kSysopKeySlots> SysopKeys;

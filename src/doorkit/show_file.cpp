@@ -94,7 +94,8 @@ class ShowOutput {
     const std::string speed = TrimLeft(baudText);
     unsigned long bitsPerSecond = 0;
     std::from_chars(speed.data(), speed.data() + speed.size(), bitsPerSecond);
-    if (bitsPerSecond != 0) blockBytes_ = std::clamp<std::size_t>(bitsPerSecond / 10, kMinBlockBytes, kBlockBytes);
+    lineBytesPerSecond_ = bitsPerSecond / 10;
+    if (bitsPerSecond != 0) blockBytes_ = std::clamp<std::size_t>(lineBytesPerSecond_, kMinBlockBytes, kBlockBytes);
     block_.reserve(blockBytes_ + kMaxLine * 4);
   }
   ShowOutput(const ShowOutput&) = delete;
@@ -117,6 +118,10 @@ class ShowOutput {
     }
     ComSendText(unsent);
     block_.clear();
+    // A real serial port's driver takes far more than a second of a slow line: the display waits
+    // there until about half a second is left, so that with the next block at most about a
+    // second and a half is ever queued ahead of a key or a hang-up.
+    WaitForLineToCatchUp(lineBytesPerSecond_ / 2, lineBytesPerSecond_);
   }
 
   // Whether Flush ran since the last call, even with nothing to send.
@@ -136,6 +141,7 @@ class ShowOutput {
   // About what a pseudo-terminal's buffer takes at once.
   static constexpr std::size_t kLocalPiece = 4 * 1024;
   std::size_t blockBytes_;
+  std::size_t lineBytesPerSecond_;  // 0 when the board gave no speed
   std::string block_;
   bool flushed_ = true;  // so that the first line looks at the clock
 };
@@ -380,6 +386,11 @@ std::optional<std::string> ShowFile(Fg textColor, int pauseMode, Fg promptColor,
       // The sysop's terminal is brought up to the model once a check, whatever the lines did.
       PresentLocalScreen();
       DoorTick();
+      // The sysop's keys act here, between two lines, never inside one's escape sequences.
+      if (const Routine afterDisplay = TakeSysopKeysDuringDisplay()) {
+        afterDisplay();
+        return;
+      }
       nextCheckMs = KitClock().SteadyMs() + kCheckIntervalMs;
     }
     if (!show.ShowLine(line)) {

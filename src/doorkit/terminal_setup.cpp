@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "doorkit/compact_view.h"
 #include "doorkit/devices.h"
 #include "doorkit/strings.h"
 #include "doorkit/time_keeping.h"
@@ -134,6 +135,7 @@ void StartTerminal(const std::vector<int>& lineFds) {
   } else {
     terminal = std::make_unique<platform::LocalTerminal>(programClock);
   }
+  terminal->SetCompactView(RowLeftOutOfCompactView);
   devices.console = &terminal->Console();
   devices.keyboard = &terminal->Keyboard();
   platform::SetShellHandoff({SuspendTerminal, ResumeTerminal, consoleFd, shellType});

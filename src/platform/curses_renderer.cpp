@@ -10,6 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/ansi_interpreter.h"
 #include "platform/cp437.h"
@@ -152,10 +153,14 @@ void CursesRenderer::Draw(const TextScreen& screen) {
     return;
   }
   noticeShown_ = false;
+  // 0 when every row is shown; else the row left out, and the rows below it are drawn one higher.
+  const int leftOut = Compact() ? std::clamp(compactView_(screen), 1, TextScreen::kRows) : 0;
+  const int shownRows = leftOut == 0 ? TextScreen::kRows : TextScreen::kRows - 1;
   bool changed = !shadowValid_;
-  for (int row = 1; row <= TextScreen::kRows; ++row) {
+  for (int row = 1; row <= shownRows; ++row) {
+    const int from = leftOut != 0 && row >= leftOut ? row + 1 : row;
     for (int col = 1; col <= TextScreen::kCols; ++col) {
-      const Cell cell = screen.At(row, col);
+      const Cell cell = screen.At(from, col);
       Cell& last = shadow_[static_cast<std::size_t>((row - 1) * TextScreen::kCols + col - 1)];
       if (shadowValid_ && cell == last) continue;
       DrawCell(row, col, cell);
@@ -164,11 +169,20 @@ void CursesRenderer::Draw(const TextScreen& screen) {
     }
   }
   shadowValid_ = true;
-  if (!changed && screen.CursorRow() == shadowCursorRow_ && screen.CursorCol() == shadowCursorCol_) return;
-  shadowCursorRow_ = screen.CursorRow();
+  // The cursor moves up with the rows below the one left out; on that row itself it stands on the
+  // row above it, or on the top row.
+  const int cursorRow =
+      leftOut != 0 && screen.CursorRow() >= leftOut ? std::max(1, screen.CursorRow() - 1) : screen.CursorRow();
+  if (!changed && cursorRow == shadowCursorRow_ && screen.CursorCol() == shadowCursorCol_) return;
+  shadowCursorRow_ = cursorRow;
   shadowCursorCol_ = screen.CursorCol();
   move(shadowCursorRow_ - 1, shadowCursorCol_ - 1);
   refresh();
+}
+
+void CursesRenderer::SetCompactView(CompactView rowLeftOut) {
+  compactView_ = std::move(rowLeftOut);
+  Invalidate();
 }
 
 void CursesRenderer::Resize() { resized_ = true; }
@@ -186,7 +200,7 @@ void CursesRenderer::DrawTooSmallNotice() {
   shadowValid_ = false;
   const std::string notice[] = {
       "Please enlarge the terminal",
-      "to " + std::to_string(TextScreen::kCols) + " x " + std::to_string(TextScreen::kRows) + " (now " +
+      "to " + std::to_string(TextScreen::kCols) + " x " + std::to_string(SmallestRows()) + " (now " +
           std::to_string(COLS) + " x " + std::to_string(LINES) + ")",
   };
   erase();
@@ -230,7 +244,9 @@ void CursesRenderer::Resume() {
 
 int CursesRenderer::Rows() const { return LINES; }
 int CursesRenderer::Cols() const { return COLS; }
-bool CursesRenderer::LargeEnough() const { return LINES >= TextScreen::kRows && COLS >= TextScreen::kCols; }
+int CursesRenderer::SmallestRows() const { return compactView_ ? TextScreen::kRows - 1 : TextScreen::kRows; }
+bool CursesRenderer::LargeEnough() const { return LINES >= SmallestRows() && COLS >= TextScreen::kCols; }
+bool CursesRenderer::Compact() const { return compactView_ && LINES == TextScreen::kRows - 1 && COLS >= TextScreen::kCols; }
 
 std::vector<KeySequence> CursesRenderer::TerminalKeys() const {
   struct Capability {

@@ -1,10 +1,12 @@
 #pragma once
 // Draws a TextScreen on a terminal through ncurses, the one module that uses it. Each frame is
 // diffed against a shadow copy of the last one, so only changed cells are handed to ncurses;
-// CP437 is shown through Unicode and PC colours as terminal colours. A terminal smaller than the
-// screen shows a notice to make it larger instead, until a resize makes room again.
+// CP437 is shown through Unicode and PC colours as terminal colours. A terminal one row short of
+// the screen shows it compact (every row but one the program chooses) when the program gives a
+// compact view; a smaller one shows a notice to make it larger instead, until a resize makes room.
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,10 @@ class CursesRenderer {
 
   // Draws the cells that changed since the last frame and places the cursor.
   void Draw(const TextScreen& screen);
+  // Which row of the screen a terminal one row short of it leaves out, asked at every Draw; the
+  // rows below it move up by one. Without one such a terminal shows the notice.
+  using CompactView = std::function<int(const TextScreen&)>;
+  void SetCompactView(CompactView rowLeftOut);
   // The terminal's size has changed: the next Draw takes the new size and repaints everything.
   void Resize();
   // The next Draw repaints everything, whatever the terminal shows now.
@@ -45,12 +51,15 @@ class CursesRenderer {
   int Rows() const;
   int Cols() const;
   bool LargeEnough() const;
+  // The terminal shows the screen compact, one row left out.
+  bool Compact() const;
   // The key sequences the terminal's description names, for the keyboard decoder.
   std::vector<KeySequence> TerminalKeys() const;
 
  private:
   void DrawCell(int row, int col, const Cell& cell);
   void DrawTooSmallNotice();
+  int SmallestRows() const;
 
   int outFd_;
   std::FILE* in_ = nullptr;
@@ -62,6 +71,8 @@ class CursesRenderer {
   bool shadowValid_ = false;
   bool resized_ = false;
   bool noticeShown_ = false;
+  CompactView compactView_;
+  // What each terminal row shows, by terminal row.
   std::array<Cell, TextScreen::kRows * TextScreen::kCols> shadow_{};
   int shadowCursorRow_ = 0;
   int shadowCursorCol_ = 0;

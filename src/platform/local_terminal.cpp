@@ -1,5 +1,7 @@
 #include "platform/local_terminal.h"
 
+#include <utility>
+
 #include "platform/curses_renderer.h"
 
 namespace platform {
@@ -41,6 +43,10 @@ void LocalTerminal::AskForMetaEscape() {
   });
   WriteOut(outFd_, MetaSendsEscape::StartSequence());
   askedMetaEscape_ = true;
+}
+
+void LocalTerminal::SetCompactView(std::function<int(const TextScreen&)> rowLeftOut) {
+  if (drawn_ != nullptr) drawn_->Renderer().SetCompactView(std::move(rowLeftOut));
 }
 
 void LocalTerminal::Suspend() {

@@ -6,6 +6,7 @@
 // colours, the terminal's own screen and the Alt key mode.
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,8 @@ class LocalTerminal {
   bool Drawn() const { return drawn_ != nullptr; }
   // What the output's terminal type was found to be; a terminal output that is not drawn says why.
   const TerminalType& Type() const { return type_; }
+  // How a drawn console shows the screen on a terminal one row short of it (see CursesRenderer).
+  void SetCompactView(std::function<int(const TextScreen&)> rowLeftOut);
   // Gives the terminal to another program (a shell) with what the screen showed last left in
   // sight, and takes it back, redrawing the whole screen.
   void Suspend();

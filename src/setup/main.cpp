@@ -19,6 +19,7 @@
 #include "platform/text_screen.h"
 #include "setup/closing_text.h"
 #include "setup/editor.h"
+#include "setup/screens.h"
 #include "setup/usage.h"
 #include "tui/console.h"
 
@@ -26,7 +27,7 @@ namespace {
 
 constexpr int kNoUsableTerminalExit = 1;  // none on standard output, one too small or one it cannot draw
 constexpr int kNeededCols = platform::TextScreen::kCols;
-constexpr int kNeededRows = platform::TextScreen::kRows;
+constexpr int kNeededRows = platform::TextScreen::kRows - 1;  // 24 rows show the screen compact
 
 // Written once the full-screen mode has ended, so the closing screen stays on the terminal.
 void LeaveClosingScreen(const platform::TextScreen& screen) {
@@ -69,6 +70,7 @@ int Run() {
   if (!UsableTerminal()) return kNoUsableTerminalExit;
   platform::RealClock clock;
   std::optional<platform::LocalTerminal> terminal(std::in_place, clock, STDIN_FILENO, STDOUT_FILENO);
+  terminal->SetCompactView([](const platform::TextScreen&) { return setup::kRowLeftOutWhenCompact; });
   platform::LocalConsole& local = terminal->Console();
   if (const platform::ConsoleInfo size = local.Info(); size.cols < kNeededCols || size.rows < kNeededRows) {
     const std::string found =

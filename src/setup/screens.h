@@ -7,6 +7,11 @@
 
 namespace setup {
 
+// A terminal of 24 rows leaves out the top row, where only the menu bar's upper edge is drawn: the
+// date, the clock and the menu on row 2, the form with its F10 heading and the INS/OVR indicator
+// on row 24, and the help and message row below it all stay in sight.
+inline constexpr int kRowLeftOutWhenCompact = 1;
+
 void ClearScreen(platform::TextScreen& screen);
 void DrawMainScreen(platform::TextScreen& screen, const platform::DateTime& now);
 // The idle routine: the time at column 66 of row 2, its hour always of two digits.

@@ -8,7 +8,7 @@ std::string_view TelsetupUsage() {
        telsetup --help | -h | --version
 
 TELSETUP creates and edits TELVER.CFG, the configuration of the telver door, in the current
-directory: run it in the door directory. It needs a terminal of at least 80 columns and 25 rows
+directory: run it in the door directory. It needs a terminal of at least 80 columns and 24 rows
 on standard output. Changes reach the file through Exit, Quit & Save, or when Esc leaves the
 menu and the save is confirmed.
 

@@ -9,13 +9,19 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "doorkit/devices.h"
+#include "doorkit/input.h"
 #include "doorkit/output.h"
 #include "doorkit/session.h"
 #include "doorkit/strings.h"
 #include "doorkit/time_keeping.h"
 #include "exitconv/exit_info_rec.h"
+#include "platform/clock.h"
+#include "platform/key_codes.h"
+#include "platform/keyboard.h"
 #include "platform/run_error.h"
 #include "platform/text_screen.h"
 #include "support/terminal_fixture.h"
@@ -120,6 +126,58 @@ ExitInfoRec CallerRecord() {
 }
 
 std::string FileBytes(const ExitInfoRec& r) { return std::string(r.Bytes().begin(), r.Bytes().end()); }
+
+// A real serial port's driver: what was sent stays queued and leaves at the line's speed on the
+// test's clock, and the driver tells how much is left; the most it ever held is noted.
+class QueueingLine final : public LineOverFake {
+ public:
+  QueueingLine(platform::FakePort& line, const platform::Clock& clock, std::int64_t bytesPerSecond)
+      : LineOverFake(line), clock_(clock), bytesPerSecond_(bytesPerSecond) {}
+  bool Transmit(std::span<const std::uint8_t> bytes) override {
+    queued_ = Left() + static_cast<std::int64_t>(bytes.size());
+    sinceMs_ = clock_.SteadyMs();
+    most_ = std::max(most_, queued_);
+    return line_.Transmit(bytes);
+  }
+  std::size_t OutputWaiting() override { return static_cast<std::size_t>(Left()); }
+  std::int64_t MostQueued() const { return most_; }
+
+ private:
+  std::int64_t Left() const { return std::max<std::int64_t>(0, queued_ - (clock_.SteadyMs() - sinceMs_) * bytesPerSecond_ / 1000); }
+  const platform::Clock& clock_;
+  std::int64_t bytesPerSecond_;
+  std::int64_t queued_ = 0;
+  std::int64_t sinceMs_ = 0;
+  std::int64_t most_ = 0;
+};
+
+// Local keys that come at a time on the test's clock, as the sysop presses them.
+class TimedKeyboard final : public platform::Keyboard {
+ public:
+  explicit TimedKeyboard(const platform::Clock& clock) : clock_(clock) {}
+  void TypeAt(std::int64_t steadyMs, std::string bytes) { pending_.push_back({steadyMs, std::move(bytes)}); }
+  bool KeyWaiting() override {
+    TakeDue();
+    return !keys_.empty();
+  }
+  std::uint8_t ReadKey() override {
+    TakeDue();
+    const auto key = static_cast<std::uint8_t>(keys_.front());
+    keys_.erase(0, 1);
+    return key;
+  }
+
+ private:
+  void TakeDue() {
+    while (!pending_.empty() && pending_.front().first <= clock_.SteadyMs()) {
+      keys_ += pending_.front().second;
+      pending_.erase(pending_.begin());
+    }
+  }
+  const platform::Clock& clock_;
+  std::vector<std::pair<std::int64_t, std::string>> pending_;
+  std::string keys_;
+};
 
 // A remote caller with ANSI graphics; what reaches the line and the local screen is recorded.
 class ShowFileTest : public testsupport::TerminalTest {
@@ -449,6 +507,96 @@ TEST_F(ShowFileTest, LocalScreenIsPresentedOncePerCheckAndAtTheEnd) {
   EXPECT_LE(console.presented, checks + 3);
   EXPECT_GE(console.presented, 10) << "the display was not presented while it ran";
   EXPECT_EQ(console.presentedGeneration, console.Screen().Generation()) << "the end of the display was not presented";
+}
+
+// Sysop keys pressed while a long file goes out act at the display's next check: the hang-up
+// and the time keys at once, the chat once the display has stopped; F1..F10 choose the status
+// line; every other key, and every sysop key while the table is off, waits for the next key read.
+TEST_F(ShowFileTest, SysopKeysDuringADisplayActAtTheNextCheck) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    bool tableOn;
+    bool displayEnds;      // the display stops before the end of the file
+    std::string routines;  // the routines that ran, in order
+    std::string keptForKeyRead;
+  };
+  const std::string altH = ExtendedKeyCode(platform::scan::kAltH);
+  const std::string altC = ExtendedKeyCode(platform::scan::kAltC);
+  const std::string up = ExtendedKeyCode(platform::scan::kUp);
+  const std::string altD = ExtendedKeyCode(platform::scan::kAltD);
+  const std::string f3 = ExtendedKeyCode(platform::scan::kF3);
+  const Case cases[] = {
+      {"hang-up key", altH, true, true, "H", ""},
+      {"time key", up, true, false, "U", ""},
+      {"chat key", altC, true, true, "C", ""},
+      {"ordinary keys and echo key wait", "x" + altD + "y", true, false, "", "x" + altD + "y"},
+      {"a key between others", "x" + up + "y", true, false, "U", "xy"},
+      {"status key", f3, true, false, "", ""},
+      {"table off", altH, false, false, "", altH},
+  };
+  std::string file;
+  for (int i = 0; file.size() < 2'000'000; ++i) file += "\x1b[1;3" + std::to_string(i % 8) + "mline " + std::to_string(i) + "\r\n";
+  dir.Write("LONG.ANS", file);
+  session.BaudText = "115200 BAUD";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string ran;
+    std::int64_t actedMs = -1;
+    std::size_t sentWhenActed = 0;
+    auto routine = [&](char name) {
+      return [&, name] {
+        ran += name;
+        if (actedMs < 0) actedMs = clock.SteadyMs(), sentWhenActed = port.Sent().size();
+        if (name == 'H') platform::Halt(10);
+      };
+    };
+    session.SysopKeys[0] = {altH, routine('H'), DuringDisplay::kActs};
+    session.SysopKeys[1] = {up, routine('U'), DuringDisplay::kActs};
+    session.SysopKeys[2] = {altC, routine('C'), DuringDisplay::kEndsDisplay};
+    session.SysopKeysOn = c.tableOn;
+    session.HeldLocalKeys.clear();
+    session.StatusMode = 1;
+    session.StatusLineOn = true;
+    PacedLine paced(port, clock, 1);
+    KitDevices().port = &paced;
+    TimedKeyboard keys(clock);
+    KitDevices().keyboard = &keys;
+    port.ClearSent();
+    const std::int64_t pressedMs = clock.SteadyMs() + 500;
+    keys.TypeAt(pressedMs, c.keys);
+    ExitCodeOf([&] { ShowFile(Fg::kBlack, 0, Fg::kBlack, "long", dir.Path()); });
+    KitDevices().port = &port;
+    KitDevices().keyboard = &keyboard;
+    EXPECT_EQ(ran, c.routines);
+    EXPECT_EQ(port.Sent().size() < file.size(), c.displayEnds);
+    if (!c.routines.empty()) {
+      // Within one check (50 ms) and the block that was going out then.
+      EXPECT_LE(actedMs - pressedMs, 50 + 2 * 12);
+      EXPECT_EQ(port.Sent(), file.substr(0, port.Sent().size())) << "the display was cut inside a line";
+      if (c.displayEnds) {
+        EXPECT_EQ(sentWhenActed, port.Sent().size()) << "the display went on after the key";
+      }
+    }
+    EXPECT_EQ(session.HeldLocalKeys, c.keptForKeyRead);
+    EXPECT_EQ(session.StatusMode, c.keys == f3 ? 3 : 1);
+  }
+  session.HeldLocalKeys = "x";
+  EXPECT_EQ(GetKey(), 'x') << "a key kept during the display comes first to the next key read";
+}
+
+// On a line whose driver says what it still holds, a display keeps no more than about a second
+// and a half of the line queued, so a key or a hang-up never waits behind more.
+TEST_F(ShowFileTest, ASlowSerialLineIsKeptNearlyEmpty) {
+  std::string file;
+  while (file.size() < 20'000) file += std::string(70, 'q') + "\r\n";
+  session.BaudText = "2400 BAUD";
+  QueueingLine queueing(port, clock, 240);
+  KitDevices().port = &queueing;
+  EXPECT_EQ(Show(file), file);
+  KitDevices().port = &port;
+  EXPECT_LE(queueing.MostQueued(), 240 + 240 / 2 + 80);  // a block, half a second, one line
+  EXPECT_GE(clock.SteadyMs(), 20'000 * 1000 / 240 - 2000) << "the display did not wait for the line";
 }
 
 TEST_F(ShowFileTest, AnsiOrPlainFileByTheCallersGraphics) {

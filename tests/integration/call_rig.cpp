@@ -14,7 +14,9 @@
 #include "config/config_file.h"
 #include "platform/files.h"
 #include "support/long_folder.h"
+#include "modemsim/terminal_line.h"
 #include "support/pseudo_terminal.h"
+#include "support/tmux_terminal.h"
 
 namespace testsupport {
 namespace {
@@ -145,27 +147,49 @@ std::vector<std::string> CallRig::ActivityLog() const {
   return texts;
 }
 
-CallResult CallRig::Run(const std::string& script, const std::vector<std::string>& modemOptions,
-                        const SysopKeys& sysop) {
-  CallResult result;
-  WriteAll(root_.File("caller.script"), script);
+bool CallRig::StartModems(std::optional<ChildProgram>& modems, const std::vector<std::string>& modemOptions,
+                          std::string& bbsPty, std::string& callerPty) {
   std::vector<std::string> modemArgs = {BUILD_ROOT "/tools/modemsim/modemsim", "--pty-file", root_.File("ptys"),
                                         "--transcript", root_.File("transcript"), "--echo-delay", "9ms", "--guard", "300ms",
                                         "--dial-delay", "200ms", "--ring-interval", "500ms", "--rings", "6",
                                         "--connect-delay", "300ms", "--linger", "300ms", "--time-limit", "90s"};
   modemArgs.insert(modemArgs.end(), modemOptions.begin(), modemOptions.end());
-  ChildProgram modems(modemArgs, {root_.Path(), {}, root_.File("modemsim.out")});
-  std::string bbsPty;
-  std::string callerPty;
+  modems.emplace(modemArgs, ChildProgram::Options{root_.Path(), {}, root_.File("modemsim.out")});
   if (!AwaitPtys(root_.File("ptys"), bbsPty, callerPty)) {
     ADD_FAILURE() << "the modem pair named no pseudo-terminals: " << ReadAll(root_.File("modemsim.out"));
-    return result;
+    return false;
   }
   // The line's UUCP locks are looked for in a directory of the rig's own.
   std::filesystem::create_directory(root_.File("lock"));
   if (linePid_ != 0)
     WriteAll(root_.File("lock/LCK..") + std::filesystem::path(bbsPty).filename().string(),
              std::to_string(linePid_) + "\n");
+  return true;
+}
+
+int CallRig::RunOnTerminal(int cols, int rows,
+                           const std::function<void(modemsim::TerminalLine&, TmuxTerminal&)>& play) {
+  std::optional<ChildProgram> modems;
+  std::string bbsPty;
+  std::string callerPty;
+  if (!StartModems(modems, {}, bbsPty, callerPty)) return -1;
+  modemsim::TerminalLine caller(callerPty);
+  std::string command = "cd " + ShellQuoted(node_) + " && env";
+  for (const std::string& word : DoorEnvironment(bbsPty, "")) command += " " + ShellQuoted(word);
+  for (const std::string& word : DoorArgs(door_, start_)) command += " " + ShellQuoted(word);
+  TmuxTerminal term(board_, command, cols, rows);
+  play(caller, term);
+  return term.WaitFor([&] { return term.Ended(); }) ? term.ExitStatus() : -1;
+}
+
+CallResult CallRig::Run(const std::string& script, const std::vector<std::string>& modemOptions,
+                        const SysopKeys& sysop) {
+  CallResult result;
+  WriteAll(root_.File("caller.script"), script);
+  std::optional<ChildProgram> modems;
+  std::string bbsPty;
+  std::string callerPty;
+  if (!StartModems(modems, modemOptions, bbsPty, callerPty)) return result;
   std::optional<PseudoTerminal> console;
   if (start_.consoleOnPty) {
     console.emplace();
@@ -196,7 +220,7 @@ CallResult CallRig::Run(const std::string& script, const std::vector<std::string
   }
   result.doorExit = doorExit.value_or(-1);
   result.callerExit = caller.WaitForExit(kCallerPatience).value_or(-1);
-  modems.WaitForExit(kModemPatience);
+  modems->WaitForExit(kModemPatience);
   result.callerSaw = ReadAll(root_.File("caller.out"));
   if (console) consoleBytes += console->Received(100);
   result.localScreen = console ? consoleBytes : ReadAll(root_.File("screen"));

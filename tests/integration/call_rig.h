@@ -3,6 +3,7 @@
 // temporary directory, the modem pair, telver /N1 on the board's side and the scripted caller on
 // the other. Every wait is bounded, so a door that hangs fails the test within a minute.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,14 @@
 #include "exitconv/exit_info_rec.h"
 #include "support/temp_dir.h"
 
+namespace modemsim {
+class TerminalLine;
+}
+
 namespace testsupport {
+
+class ChildProgram;
+class TmuxTerminal;
 
 struct CallResult {
   int doorExit = -1;    // telver's exit code, -1 when it had to be killed
@@ -61,6 +69,11 @@ class CallRig {
   CallResult Run(const std::string& script, const std::vector<std::string>& modemOptions = {},
                  const SysopKeys& sysop = {});
 
+  // A call with the door on a sysop's terminal of `cols` by `rows` (tmux) and the test as the
+  // caller: `play` gets the caller's side of the modem pair and the terminal while the door runs.
+  // Returns the door's exit code once it has ended, -1 when it did not.
+  int RunOnTerminal(int cols, int rows, const std::function<void(modemsim::TerminalLine&, TmuxTerminal&)>& play);
+
   // Runs the door alone, with its line on a pseudo-terminal the test holds (no modems, no
   // caller): for starts that end before any call. Returns the exit code, -1 when it hung.
   // `descriptors`: the test's descriptors the door gets, as (the test's, the door's number).
@@ -82,6 +95,10 @@ class CallRig {
  private:
   // The door's environment and start options for a line on `linePty`.
   std::vector<std::string> DoorEnvironment(const std::string& linePty, const std::string& consolePty) const;
+  // Starts the modem pair with the quick timings and `modemOptions`, and the lock the rig was
+  // told of; false (a failure reported) when the pair names no devices.
+  bool StartModems(std::optional<ChildProgram>& modems, const std::vector<std::string>& modemOptions,
+                   std::string& bbsPty, std::string& callerPty);
 
   TempDir root_;
   std::string board_;

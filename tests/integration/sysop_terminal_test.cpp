@@ -1,5 +1,5 @@
 // Both programs on a real terminal (tmux), as a sysop runs them: whatever ends them, the terminal
-// is given back in the modes it had (stty -g before and after); a resize below 80x25 shows a
+// is given back in the modes it had (stty -g before and after); a resize below 80x24 shows a
 // centred notice and the way back redraws every cell; an unknown TERM is refused by TELSETUP and
 // leaves the door's caller unaffected.
 #include <gtest/gtest.h>
@@ -58,7 +58,7 @@ std::vector<std::string> Steady(std::vector<std::string> rows, const std::regex&
   return rows;
 }
 
-// Below 80x25 the notice is all the terminal shows, centred; back at 80x25 every cell is as it
+// Below 80x24 the notice is all the terminal shows, centred; back at 80x25 every cell is as it
 // was before (the parts `moving` matches aside).
 void ExpectResizeRoundTrip(TmuxTerminal& term, int cols, int rows, const std::regex& moving) {
   const std::vector<std::string> before = Steady(term.ScreenWithAttributes(), moving);
@@ -75,7 +75,7 @@ void ExpectResizeRoundTrip(TmuxTerminal& term, int cols, int rows, const std::re
     EXPECT_GE(static_cast<int>(first) - (cols - 1 - static_cast<int>(last)), -1) << "centred: [" << row << "]";
   }
   EXPECT_EQ(shown, 2) << "only the notice";
-  EXPECT_NE(small[static_cast<std::size_t>(rows / 2)].find("80 x 25 (now " + std::to_string(cols) + " x " +
+  EXPECT_NE(small[static_cast<std::size_t>(rows / 2)].find("80 x 24 (now " + std::to_string(cols) + " x " +
                                                             std::to_string(rows) + ")"),
             std::string::npos);
   term.Resize(80, 25);
@@ -134,7 +134,7 @@ TEST_F(TelsetupOnTerminal, ResizeBelowTheScreenShowsTheNoticeAndTheWayBackOrCtrl
   auto term = Start();
   ASSERT_TRUE(WaitForMainScreen(*term));
   ExpectResizeRoundTrip(*term, 60, 20, std::regex("[0-9]"));  // the clock and the date on row 2
-  ExpectResizeRoundTrip(*term, 80, 24, std::regex("[0-9]"));
+  ExpectResizeRoundTrip(*term, 80, 23, std::regex("[0-9]"));
   ExpectRedrawKeyRepaints(*term, "C-l", std::regex("[0-9]"));
   term->Text("eq");
   ExpectEndedAsFound(*term, {"the end after resizes", {}, 0});
@@ -234,12 +234,12 @@ TEST(DoorOnTerminalTest, RunTimeErrorGivesTheTerminalBackAsFound) {
   EXPECT_TRUE(std::filesystem::exists(door.rig.BoardDir() + "door/TELVER01.ERR")) << "the error log tells of it";
 }
 
-TEST(DoorOnTerminalTest, ResizeToTwentyFourRowsShowsTheNoticeAndTheWayBackOrARedrawKeyRedrawsEveryCell) {
+TEST(DoorOnTerminalTest, ResizeBelowTwentyFourRowsShowsTheNoticeAndTheWayBackOrARedrawKeyRedrawsEveryCell) {
   DoorOnTerminal door;
   ASSERT_TRUE(door.CallerWaitsAtTheInformationScreen());
   TmuxTerminal& term = *door.term;
   ASSERT_TRUE(term.WaitForText(25, "TELVER 1.00")) << term.AllText();
-  ExpectResizeRoundTrip(term, 80, 24, std::regex("Time : [0-9]+"));  // the minutes left may tick
+  ExpectResizeRoundTrip(term, 80, 23, std::regex("Time : [0-9]+"));  // the minutes left may tick
   ExpectResizeRoundTrip(term, 60, 20, std::regex("Time : [0-9]+"));
   ExpectRedrawKeyRepaints(term, "C-l", std::regex("Time : [0-9]+"));
   ExpectRedrawKeyRepaints(term, "M-l", std::regex("Time : [0-9]+"));  // the sysop's redraw key, Alt-L
@@ -247,11 +247,14 @@ TEST(DoorOnTerminalTest, ResizeToTwentyFourRowsShowsTheNoticeAndTheWayBackOrARed
   ExpectEndedAsFound(term, {"Alt-H", {}, 10});
 }
 
-TEST(DoorOnTerminalTest, StartedOnEightyByTwentyFourTheCallRunsAndTheScreenComesWithRoom) {
-  DoorOnTerminal door({}, 80, 24);
+TEST(DoorOnTerminalTest, StartedOnEightyByTwentyThreeTheCallRunsAndTheScreenComesWithRoom) {
+  DoorOnTerminal door({}, 80, 23);
   ASSERT_TRUE(door.CallerWaitsAtTheInformationScreen()) << "the caller's session is not held up";
   TmuxTerminal& term = *door.term;
-  ASSERT_TRUE(term.WaitFor([&] { return ScreenShows(term, "to 80 x 25 (now 80 x 24)"); })) << term.AllText();
+  ASSERT_TRUE(term.WaitFor([&] { return ScreenShows(term, "to 80 x 24 (now 80 x 23)"); })) << term.AllText();
+  term.Resize(80, 24);
+  ASSERT_TRUE(term.WaitForText(24, "TELVER 1.00")) << "the status bar whole below the text, compact";
+  EXPECT_NE(term.Row(23).find("Jane Caller of Springfield"), std::string::npos) << term.Row(23);
   term.Resize(80, 25);
   ASSERT_TRUE(term.WaitForText(25, "TELVER 1.00")) << "the status bar whole";
   EXPECT_NE(term.Row(24).find("Jane Caller of Springfield"), std::string::npos) << term.Row(24);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/callback_config.h"
@@ -65,13 +66,19 @@ TEST(TelsetupTerminalTest, EditsAFieldAndSavesOnARealTerminal) {
 }
 
 TEST(TelsetupTerminalTest, TooSmallTerminalGetsAMessageInsteadOfAScreen) {
-  testsupport::TempDir dir;
-  TmuxTerminal term(dir.Path(), ShellQuoted(TELSETUP_BINARY), 70, 20);
-  ASSERT_TRUE(term.WaitFor([&] { return term.Ended(); }));
-  EXPECT_NE(term.ExitStatus(), 0);
-  const std::string shown = term.AllText();
-  EXPECT_NE(shown.find("TELSETUP needs a terminal of at least 80 columns and 25 rows;"), std::string::npos) << shown;
-  EXPECT_FALSE(dir.Exists("TELVER.CFG"));
+  for (const auto& [cols, rows] : {std::pair{70, 20}, std::pair{80, 23}, std::pair{79, 25}}) {
+    testsupport::TempDir dir;
+    TmuxTerminal term(dir.Path(), ShellQuoted(TELSETUP_BINARY), cols, rows);
+    ASSERT_TRUE(term.WaitFor([&] { return term.Ended(); }));
+    EXPECT_NE(term.ExitStatus(), 0);
+    std::string shown = term.AllText();
+    std::erase(shown, '\n');  // a message wider than the terminal goes on in the next row
+    EXPECT_NE(shown.find("TELSETUP needs a terminal of at least 80 columns and 24 rows; this one has " +
+                         std::to_string(cols) + " columns and " + std::to_string(rows) + " rows."),
+              std::string::npos)
+        << shown;
+    EXPECT_FALSE(dir.Exists("TELVER.CFG"));
+  }
 }
 
 }  // namespace

@@ -79,6 +79,23 @@ std::vector<std::string> TmuxTerminal::Capture(const std::string& options) {
 std::vector<std::string> TmuxTerminal::Screen() { return Capture(""); }
 std::vector<std::string> TmuxTerminal::ScreenWithAttributes() { return Capture("-e"); }
 
+std::vector<std::string> TmuxTerminal::RowsWithAttributes() {
+  const int rows = std::atoi(Run("display-message -p '#{pane_height}'").c_str());
+  std::string commands;
+  for (int row = 0; row < rows; ++row)
+    commands += (row == 0 ? "" : " \\; ") + std::string("capture-pane -p -e -S ") + std::to_string(row) + " -E " +
+                std::to_string(row);
+  return Lines(Run(commands));
+}
+
+std::pair<int, int> TmuxTerminal::Cursor() {
+  const std::string at = Run("display-message -p '#{cursor_y} #{cursor_x}'");
+  int row = 0;
+  int col = 0;
+  std::sscanf(at.c_str(), "%d %d", &row, &col);
+  return {row + 1, col + 1};
+}
+
 std::string TmuxTerminal::Row(int n) {
   const auto rows = Screen();
   return n <= static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(n - 1)] : "";

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -32,6 +33,11 @@ class TmuxTerminal {
   // The rows the screen shows, as text, or with their colour and attribute sequences.
   std::vector<std::string> Screen();
   std::vector<std::string> ScreenWithAttributes();
+  // The same, each row with all the colour and attribute sequences in force in it (a capture of
+  // the whole screen leaves out those the row above set already), so rows compare on their own.
+  std::vector<std::string> RowsWithAttributes();
+  // Where the cursor stands: row and column, from 1.
+  std::pair<int, int> Cursor();
   // Row n (from 1) of the screen, or empty.
   std::string Row(int n);
   // Everything the pane shows and has scrolled away.
