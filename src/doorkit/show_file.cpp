@@ -389,7 +389,7 @@ std::optional<std::string> ShowFile(Fg textColor, int pauseMode, Fg promptColor,
       // The sysop's keys act here, between two lines, never inside one's escape sequences.
       if (const Routine afterDisplay = TakeSysopKeysDuringDisplay()) {
         afterDisplay();
-        return;
+        return std::nullopt;
       }
       nextCheckMs = KitClock().SteadyMs() + kCheckIntervalMs;
     }
