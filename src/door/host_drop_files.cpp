@@ -45,13 +45,10 @@ void ToLocalScreen(std::string_view text) { doorkit::LocalWriteLine(Bg::kBlack, 
 
 void CheckDoorSysLines(const std::string& name) {
   const doorkit::DoorSysFile file = doorkit::DoorSysFile::Read(name);
-  const bool oldStyle = file.Style() == doorkit::DoorSysStyle::kRemoteAccess111;
-  const int needed = oldStyle ? kRemoteAccess111LinesNeeded : kGapLinesNeeded;
-  if (file.LineCount() < needed) {
-    const std::string lines = std::to_string(file.LineCount());
-    RefuseDropFile("DOOR.SYS has " + lines + " lines, the door needs " + std::to_string(needed), exit_code::kDorinfoMissing);
-  }
-  if (oldStyle) WriteLog("DOOR.SYS is RemoteAccess 1.11 style: no security level to upgrade in it");
+  if (const std::optional<std::string> shortage = DoorSysShortage(file))
+    RefuseDropFile(*shortage, exit_code::kDorinfoMissing);
+  if (file.Style() == doorkit::DoorSysStyle::kRemoteAccess111)
+    WriteLog("DOOR.SYS is RemoteAccess 1.11 style: no security level to upgrade in it");
 }
 
 // A line DOOR32.SYS names that cannot be called back: the caller hears why in one line on it.
@@ -80,6 +77,13 @@ void UseHostDropFile() {
 }
 
 }  // namespace
+
+std::optional<std::string> DoorSysShortage(const doorkit::DoorSysFile& file) {
+  const int needed =
+      file.Style() == doorkit::DoorSysStyle::kRemoteAccess111 ? kRemoteAccess111LinesNeeded : kGapLinesNeeded;
+  if (file.LineCount() >= needed) return std::nullopt;
+  return "DOOR.SYS has " + std::to_string(file.LineCount()) + " lines, the door needs " + std::to_string(needed);
+}
 
 void UseDoorSysMode() {
   UseHostDropFile();
