@@ -84,15 +84,21 @@ void RefuseLockedLine() {
   platform::Halt(exit_code::kModemProblem);
 }
 
+constexpr std::string_view kOnHook = "ATH0|";
+
 // One command to the modem and its OK.
 void Command(std::string_view modemString) {
   ModemSend(modemString);
   WaitModemOk();
+  if (modemString == kOnHook) Door().Modem = ModemState::kOnHook;
 }
 
 void Settle() { doorkit::KitClock().Sleep(kSettleMs); }
 
 void HangUpCaller() {
+  // From here on every way out leaves the modem on hook; until its ATH0 is answered the first
+  // call may still be up.
+  Door().Modem = ModemState::kMayBeOnline;
   WriteLog("Hanging up the modem");
   doorkit::LocalWriteLine(Bg::kBlack, Fg::kLightMagenta, false, "Lowering DTR ");
   doorkit::SetDtr(false);
@@ -101,7 +107,7 @@ void HangUpCaller() {
   doorkit::SetDtr(true);
   CheckLocalAbort();
   doorkit::WriteLine(Bg::kBlack, Fg::kYellow, false, "Hanging up the modem - ");
-  Command("ATH0|");
+  Command(kOnHook);
   Settle();
 }
 
@@ -134,7 +140,7 @@ void CycleHook() {
   Settle();
   CheckLocalAbort();
   doorkit::LocalWriteLine(Bg::kBlack, Fg::kYellow, false, "Putting modem ON hook");
-  Command("ATH0|");
+  Command(kOnHook);
   Settle();
   CheckLocalAbort();
 }
@@ -156,6 +162,7 @@ void TakeCall(const std::string& result) {
   doorkit::DoorSession& session = doorkit::Session();
   session.LocalMode = false;
   Door().Reconnected = true;
+  Door().Modem = ModemState::kNotOurs;  // the verified caller's call: its ends are the board's
   WriteLog("Reconnected with a modem");
   session.IgnoreCarrier = false;
   doorkit::LocalWrite(Bg::kBlack, Fg::kYellow, false, "Modem returned - ");
@@ -165,10 +172,11 @@ void TakeCall(const std::string& result) {
 // Dials and waits for the results; returns the last one. A CONNECT makes the new call the
 // session's line.
 std::string Dial() {
-  const DoorState& door = Door();
+  DoorState& door = Door();
   const std::string number = door.CallbackNumber.Text();
   doorkit::LocalWrite(Bg::kBlack, Fg::kYellow, false, "Dialing ");
   doorkit::LocalWriteLine(Bg::kBlack, Fg::kLightMagenta, false, number);
+  door.Modem = ModemState::kMayBeOnline;
   ModemSend(door.Config.DialPrefix + number + "|");
   const int dialStart = SecondsSinceMidnight();
   WriteLog("Dialed " + door.Config.DialPrefix + number);
@@ -180,6 +188,7 @@ std::string Dial() {
       return result;
     }
     if (IsFinalResult(result)) {
+      door.Modem = ModemState::kCommandMode;
       doorkit::LocalWriteLine(Bg::kBlack, Fg::kYellow, false, "");
       return result;
     }
@@ -192,7 +201,10 @@ std::string Dial() {
       doorkit::LocalWriteLine(Bg::kBlack, Fg::kYellow, false, giveUp);
       WriteLog(giveUp);
       const std::string lastWord = EndDial();
-      if (!Contains(lastWord, "CONNECT")) return result;
+      if (!Contains(lastWord, "CONNECT")) {
+        door.Modem = ModemState::kCommandMode;
+        return result;
+      }
       TakeCall(lastWord);
       return lastWord;
     }
@@ -221,7 +233,7 @@ void AfterFailedAttempt() {
   Settle();
   CheckLocalAbort();
   if (door.DialTry < door.Config.RedialCount) WaitBeforeRedial();
-  Command("ATH0|");
+  Command(kOnHook);
 }
 
 }  // namespace

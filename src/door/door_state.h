@@ -29,6 +29,12 @@ struct CallbackNumberParts {
   std::string Text() const;
 };
 
+// What the modem may be doing while the door talks to it itself, which decides what leaving it
+// on hook takes: nothing (the board's call before the callback, the called-back caller after
+// CONNECT, or an ATH0 it answered), the ATH0 of a modem in command mode (perhaps off hook), or the
+// escape to command mode first (the first call being hung up, a dial that may connect).
+enum class ModemState { kNotOurs, kOnHook, kCommandMode, kMayBeOnline };
+
 struct DoorState {
   std::string ProgramNameText = " TELVER 1.00";  // 20
   bool QuitRequested = false;
@@ -43,6 +49,7 @@ struct DoorState {
   bool IsLocalCall = false;
   bool Reconnected = false;
   std::int16_t DialTry = 1;
+  ModemState Modem = ModemState::kNotOurs;
   config::CallbackConfig Config;  // TELVER.CFG as read at the entry checks; never written back
   std::string UsersDir;           // 60: where USERS.BBS and the message base live
 };

@@ -1,6 +1,8 @@
 #include "door/modem.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "door/activity_log.h"
 #include "door/door_state.h"
@@ -12,6 +14,7 @@
 #include "doorkit/session.h"
 #include "doorkit/time_keeping.h"
 #include "platform/clock.h"
+#include "platform/input_wait.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/run_error.h"
@@ -29,7 +32,12 @@ constexpr int kCharPauseMs = 5;
 constexpr int kModemReplySecs = 10;
 constexpr std::size_t kModemReplyMax = 10;
 constexpr std::size_t kDialResultMax = 255;
-constexpr int kAbortDtrDropMs = 1000;
+constexpr int kDtrDropMs = 1000;
+// The silence before and after "+++" that a Hayes modem takes as the escape to command mode.
+constexpr int kGuardTimeMs = 1000;
+// How long the modem is given to answer the last ATH0 on the way out.
+constexpr int kOnHookReplyMs = 3000;
+constexpr std::size_t kOnHookReplyMax = 64;
 // How long a modem is given to answer the CR that ends a dial still in progress.
 constexpr int kDialEndSecs = 5;
 
@@ -139,6 +147,8 @@ void ModemSendChar(char ch) {
 }
 
 void ModemSend(std::string_view modemString) {
+  // Any command may take the modem off hook (ATH1, or a dial string in the init).
+  if (Door().Modem == ModemState::kOnHook) Door().Modem = ModemState::kCommandMode;
   PurgeModemLine();
   lastCommand = modemString;
   for (char ch : modemString) {
@@ -197,12 +207,65 @@ void CheckLocalAbort() {
   doorkit::LocalWriteLine(Bg::kBlack, Fg::kYellow, false, "Aborted From Local Keyboard! - Dropping DTR");
   doorkit::DebugLog("Aborted From Local Keyboard");
   WriteLog("Callback stopped by the sysop");
-  doorkit::SetDtr(false);
-  doorkit::KitClock().Sleep(kAbortDtrDropMs);
-  doorkit::SetDtr(true);
-  ModemSend("ATH|");
-  WaitModemOk();
+  // The way out puts the modem on hook, as for every other end of the callback.
   platform::Halt(exit_code::kNormal);
+}
+
+namespace {
+
+void SendQuietly(platform::SerialPort& line, std::string_view text) {
+  line.Transmit({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+// Waits a little for the modem's OK, reading nothing but the line: on the way out no key, signal
+// or time limit may end the program a second time.
+bool AwaitOkQuietly(platform::SerialPort& line) {
+  platform::Clock& clock = doorkit::KitClock();
+  const std::int64_t deadline = clock.SteadyMs() + kOnHookReplyMs;
+  std::string reply;
+  for (;;) {
+    while (line.Status().dataReady) {
+      reply += static_cast<char>(line.Receive());
+      if (reply.size() > kOnHookReplyMax) reply.erase(0, reply.size() - kOnHookReplyMax);
+    }
+    if (Contains(reply, "OK")) return true;
+    const std::int64_t left = deadline - clock.SteadyMs();
+    if (left <= 0 || line.Gone()) return false;
+    platform::WaitForInput(clock, nullptr, &line, static_cast<int>(std::min<std::int64_t>(left, 1000)));
+  }
+}
+
+}  // namespace
+
+void LeaveModemOnHook(bool lineHeldOff) {
+  const ModemState state = std::exchange(Door().Modem, ModemState::kNotOurs);
+  if (state == ModemState::kNotOurs || state == ModemState::kOnHook) return;
+  platform::SerialPort* line = ModemLine();
+  if (line == nullptr || line->Gone()) {
+    doorkit::DebugLog("Modem line gone - not put on hook");
+    return;
+  }
+  if (lineHeldOff) {
+    doorkit::DebugLog("Modem line takes no output - not put on hook");
+    return;
+  }
+  doorkit::DebugLog("Putting the modem on hook");
+  platform::Clock& clock = doorkit::KitClock();
+  if (line->DtrWired()) {
+    // A modem set to hang up on DTR does so; the line is left with DTR up, as the door found it.
+    line->SetDtr(false);
+    clock.Sleep(kDtrDropMs);
+    line->SetDtr(true);
+  }
+  if (state == ModemState::kMayBeOnline) {
+    // A modem that ignores DTR, or one on a line without it, may still be in data mode.
+    clock.Sleep(kGuardTimeMs);
+    SendQuietly(*line, "+++");
+    clock.Sleep(kGuardTimeMs);
+  }
+  line->PurgeInput();
+  SendQuietly(*line, "ATH0\r");
+  if (!AwaitOkQuietly(*line)) doorkit::DebugLog("No OK to the last ATH0");
 }
 
 }  // namespace door

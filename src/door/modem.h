@@ -29,8 +29,13 @@ std::string WaitDialResult();
 // dial; returns the result the modem answers with within a few seconds (empty when none came, and
 // then not logged), then empties the receive buffer.
 std::string EndDial();
-// Esc on the local keyboard: the modem is hung up and the program ends with exit code 0. Any
-// other key is dropped.
+// Esc on the local keyboard: logged, and the program ends with exit code 0 (the way out hangs the
+// modem up). Any other key is dropped.
 void CheckLocalAbort();
+// On the way out of the program: a modem the callback left perhaps off hook or dialling gets ATH0
+// as the last thing (DTR dropped first where it is wired, the escape to command mode where the
+// modem may be in data mode). Never ends the program itself. Skipped, with a debug-log line, when
+// the line is gone or `lineHeldOff` (flow control keeps anything from being sent).
+void LeaveModemOnHook(bool lineHeldOff);
 
 }  // namespace door

@@ -6,6 +6,7 @@
 #include "door/error_log.h"
 #include "door/exit_codes.h"
 #include "door/exit_texts.h"
+#include "door/modem.h"
 #include "doorkit/debug_log.h"
 #include "doorkit/devices.h"
 #include "doorkit/drop_conversion.h"
@@ -76,6 +77,8 @@ void ReportConversionBack(const doorkit::ConversionBack& back, platform::ExitSta
 void Trapexit() {
   platform::ExitState& exit = platform::ProgramExit();
   doorkit::DebugLog("Trapexit Begin");
+  // First, so that the phone line is free again whatever follows.
+  LeaveModemOnHook(exit.code == exit_code::kTransmitTimeout);
   doorkit::ConversionBack back;
   if (doorkit::Session().DropFileConverted)
     back = doorkit::ConvertDropFileBack();

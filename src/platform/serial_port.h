@@ -60,6 +60,13 @@ class SerialPort {
   virtual std::string OpenFailure() const { return {}; }
   // The path of the line's device; empty when it has none.
   virtual std::string DeviceName() const { return {}; }
+  // DTR is a modem-control line of the device, which a modem can hang up on (not so on a
+  // pseudo-terminal, or where the lines are not wired); SetDtr(false) elsewhere hangs up the way
+  // software does.
+  virtual bool DtrWired() const { return false; }
+  // The line itself is gone: the far side of a line without modem lines closed it, or the device
+  // vanished. Nothing sent reaches anyone any more.
+  virtual bool Gone() { return false; }
 };
 
 }  // namespace platform

@@ -260,6 +260,12 @@ std::uint8_t TtyPort::Receive() {
   return byte;
 }
 
+bool TtyPort::Gone() {
+  if (fd_ < 0) return true;
+  Status();  // notices a far side that has closed
+  return hungUp_;
+}
+
 void TtyPort::SetDtr(bool on) {
   if (fd_ < 0) return;
   if (UsesModemLines()) {

@@ -56,6 +56,8 @@ class TtyPort final : public SerialPort {
   int PollFd() const override { return fd_; }
   std::string OpenFailure() const override { return openFailure_; }
   std::string DeviceName() const override { return device_; }
+  bool DtrWired() const override { return fd_ >= 0 && UsesModemLines(); }
+  bool Gone() override;
 
   // Opens a device by name (Initialise does this for COM1..COM4).
   bool Open(const std::string& device);

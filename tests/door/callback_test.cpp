@@ -1,5 +1,6 @@
 #include "door/callback.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <gmock/gmock.h>
@@ -11,6 +12,9 @@
 #include "callback_fixture.h"
 #include "door/dialable_number.h"
 #include "door/modem.h"
+#include "door/trapexit.h"
+#include "platform/run_error.h"
+#include "platform/signals.h"
 #include "support/live_process.h"
 #include "support/scoped_env.h"
 
@@ -295,21 +299,86 @@ TEST_F(CallbackTest, ResultWordsOfRealModemsConnectEndTheTryOrWait) {
   }
 }
 
-TEST_F(CallbackTest, EscOnTheLocalKeyboardHangsUpTheModemAtAnyWait) {
-  for (const char* moment : {"ATH0", "ATZ", "ATDT", "ATH1"}) {
-    SCOPED_TRACE(moment);
-    StartAfresh();
-    modem.OnDial("BUSY");
-    modem.WhenSent(moment, [this] { keyboard.Press(platform::ascii::kEsc); });
-    console.text.clear();
+// The callback run to the program's end, through the door's exit routine; the exit code.
+int RunToTheEnd(const std::function<void()>& body = CallBack) { return platform::RunToExit(body, Trapexit).code; }
 
-    EXPECT_EQ(ExitCodeOf(CallBack), 0);
-    const std::vector<std::string>& log = modem.Log();
-    ASSERT_GE(log.size(), 3u);
-    EXPECT_THAT(std::vector(log.end() - 3, log.end()), ElementsAre("dtr off", "dtr on", "ATH"));
-    EXPECT_THAT(LocalText(), HasSubstr("Aborted From Local Keyboard! - Dropping DTR"));
-    EXPECT_THAT(LogTexts(), Contains("Callback stopped by the sysop"));
+TEST_F(CallbackTest, EveryEndFromTheFirstHangUpToConnectLeavesTheModemOnHook) {
+  platform::InstallSignalHandlers();
+  const auto esc = [this] { keyboard.Press(platform::ascii::kEsc); };
+  struct Case {
+    const char* what;
+    const char* moment;  // the command at which the end comes
+    std::function<void()> end;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"Esc while the first call is hung up", "ATH0", esc, 0},
+      {"Esc at the init", "ATZ", esc, 0},
+      {"Esc off hook", "ATH1", esc, 0},
+      {"Esc while dialling", "ATDT", esc, 0},
+      {"Esc after a failed dial", "ATDT",
+       [this, esc] { modem.WhenSent("ATH1", esc); }, 0},
+      {"SIGTERM off hook", "ATH1", [] { ::raise(SIGTERM); }, 255},
+      {"SIGTERM while dialling", "ATDT", [] { ::raise(SIGTERM); }, 255},
+      {"a disk write error while dialling", "ATDT",
+       [] { platform::RaiseRunTimeError(platform::rte::kDiskWrite, "log"); }, 101},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartAfresh();
+    modem.OnDial({{60'000, "BUSY"}});
+    modem.WhenSent(c.moment, c.end);
+
+    EXPECT_EQ(RunToTheEnd(), c.exitCode);
+    EXPECT_EQ(modem.Commands().back(), "ATH0");
+    EXPECT_TRUE(modem.OnHook());
+    EXPECT_THAT(modem.Log(), Contains("dtr off"));
   }
+}
+
+TEST_F(CallbackTest, TheCallersTimeRunningOutWhileRedialingLeavesTheModemOnHook) {
+  for (int i = 0; i < 100; ++i) modem.OnDial("NO DIAL TONE");  // no try is used up: redials go on
+  session.TimeLeft = 3;
+  EXPECT_EQ(RunToTheEnd(), 2);
+  const std::vector<std::string> commands = modem.Commands();
+  EXPECT_GT(std::count(commands.begin(), commands.end(), "ATDT555-1234"), 1);
+  EXPECT_EQ(commands.back(), "ATH0");
+  EXPECT_TRUE(modem.OnHook());
+}
+
+TEST_F(CallbackTest, EscOnTheLocalKeyboardIsLoggedAndEndsWithZero) {
+  modem.WhenSent("ATDT", [this] { keyboard.Press(platform::ascii::kEsc); });
+  console.text.clear();
+  EXPECT_EQ(RunToTheEnd(), 0);
+  EXPECT_THAT(LocalText(), HasSubstr("Aborted From Local Keyboard! - Dropping DTR"));
+  EXPECT_THAT(LogTexts(), Contains("Callback stopped by the sysop"));
+  // The dial may have connected in that moment: DTR drops, then the escape to command mode.
+  const std::vector<std::string>& log = modem.Log();
+  EXPECT_THAT(std::vector(std::ranges::find(log, "ATDT555-1234") + 1, log.end()),
+              ElementsAre("dtr off", "dtr on", "ATH0"));
+  EXPECT_GE(modem.SentAtMs("ATH0", 3) - modem.SentAtMs("dtr on", 2), 2000);  // two guard times
+}
+
+TEST_F(CallbackTest, AGoneLineIsLeftAloneAndTheDebugLogSaysSo) {
+  session.DebugEnabled = true;
+  modem.WhenSent("ATH1", [this] {
+    modem.Unplug();
+    keyboard.Press(platform::ascii::kEsc);
+  });
+  EXPECT_EQ(RunToTheEnd(), 0);
+  EXPECT_EQ(modem.Commands().back(), "ATH1");
+  EXPECT_THAT(dir.Read("DEBUG01.ZQD"), HasSubstr("Modem line gone - not put on hook"));
+}
+
+TEST_F(CallbackTest, AfterTheConnectTheEndsAreTheBoardsAsBefore) {
+  modem.OnDial("CONNECT 2400");
+  EXPECT_EQ(RunToTheEnd([] {
+              CallBack();
+              platform::Halt(2);
+            }),
+            2);
+  EXPECT_EQ(modem.Commands().back(), "ATDT555-1234");
+  EXPECT_TRUE(modem.Connected());
 }
 
 TEST_F(CallbackTest, OtherLocalKeysAreDropped) {

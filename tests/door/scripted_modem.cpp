@@ -65,7 +65,10 @@ void ScriptedModem::TakeArrivals() {
     const Arrival due = pending_.front();
     pending_.erase(pending_.begin());
     input_.insert(input_.end(), due.bytes.begin(), due.bytes.end());
-    if (due.endsDial) dialling_ = false;
+    if (due.endsDial) {
+      dialling_ = false;
+      offHook_ = due.connects;
+    }
     if (due.connects) {
       dataMode_ = true;
       drainedUpTo_ = 0;
@@ -112,6 +115,7 @@ void ScriptedModem::ToCaller(std::uint8_t byte) {
 
 bool ScriptedModem::Transmit(std::span<const std::uint8_t> bytes) {
   if (heldOff_) return false;
+  if (gone_) return true;
   TakeArrivals();
   for (std::uint8_t byte : bytes) {
     if (dataMode_) {
@@ -131,8 +135,7 @@ void ScriptedModem::CommandByte(std::uint8_t byte) {
     commandLine_.push_back(static_cast<char>(byte));
     return;
   }
-  Command(commandLine_);
-  commandLine_.clear();
+  Command(std::exchange(commandLine_, {}));
 }
 
 // The dial's results still to come are dropped; the character itself is swallowed.
@@ -141,11 +144,13 @@ void ScriptedModem::EndDialByCharacter() {
   dialling_ = false;
   std::erase_if(pending_, [](const Arrival& a) { return a.fromDial; });
   const std::string word = std::exchange(answerToEnd_, "NO CARRIER");
-  Arrive(NowMs() + kCommandReplyMs, "\r\n" + word + "\r\n", word.starts_with("CONNECT"));
+  offHook_ = word.starts_with("CONNECT");
+  Arrive(NowMs() + kCommandReplyMs, "\r\n" + word + "\r\n", offHook_);
 }
 
 // Verbose results: CR LF, the word, CR LF. A bare CR is no command and gets no answer.
-void ScriptedModem::Command(const std::string& line) {
+void ScriptedModem::Command(std::string line) {
+  if (const std::size_t at = line.find("AT"); at != std::string::npos) line.erase(0, at);
   Note(line);
   for (auto& [text, action] : triggers_) {
     if (action && Holds(line, text)) std::exchange(action, nullptr)();
@@ -157,10 +162,13 @@ void ScriptedModem::Command(const std::string& line) {
     return;
   }
   if (!line.starts_with("ATD")) {
+    if (line.starts_with("ATH1")) offHook_ = true;
+    if (line == "ATH" || line.starts_with("ATH0") || line.starts_with("ATZ")) offHook_ = false;
     Arrive(NowMs() + kCommandReplyMs, "\r\nOK\r\n");
     return;
   }
   dialling_ = true;
+  offHook_ = true;
   answerToEnd_ = "NO CARRIER";
   if (dialOutcomes_.empty()) return;
   for (const Reply& reply : dialOutcomes_.front()) ArriveFromDial(reply);
@@ -189,6 +197,7 @@ void ScriptedModem::SetDtr(bool on) {
   dataMode_ = false;
   carrier_ = false;
   dialling_ = false;
+  offHook_ = false;
   pending_.clear();
 }
 

@@ -2,7 +2,8 @@
 // A Hayes modem behind the door's serial line, for tests. It starts in the caller's first call;
 // DTR off hangs that up and leaves it in command mode, where it answers command lines (OK unless
 // told otherwise) and plays the outcome of each dial from a list. As on a real modem, any
-// character received while a dial is in progress ends the dial with NO CARRIER. A CONNECT puts
+// character received while a dial is in progress ends the dial with NO CARRIER, and what comes
+// before the "AT" of a command line is no part of it. A CONNECT puts
 // it back in data mode with the called-back caller on the other side. Replies arrive on the
 // test's clock, so they come in the middle of the door's waits, as from a real modem.
 #include <cstdint>
@@ -54,6 +55,8 @@ class ScriptedModem final : public platform::SerialPort {
   void EchoCommands(int delayMs) { echoDelayMs_ = delayMs; }
   // The path the line's device goes by (none unless told).
   void SetDeviceName(std::string path) { deviceName_ = std::move(path); }
+  // The line is gone (the device unplugged): nothing sent reaches the modem any more.
+  void Unplug() { gone_ = true; }
 
   // Command lines (without their CR), "dtr off" / "dtr on" and "dial ended by a character", in
   // order.
@@ -69,6 +72,9 @@ class ScriptedModem final : public platform::SerialPort {
   const std::string& FirstCallSaw() const { return firstCallSaw_; }
   const std::string& CallBackSaw() const { return callBackSaw_; }
   bool Connected() const { return dataMode_ && connects_ > 0; }
+  // Off hook from ATH1 and from a dial until its end (a CONNECT keeps it off hook); on hook again
+  // after ATH0 (or ATH, ATZ) and after DTR off.
+  bool OnHook() const { return !offHook_; }
 
   std::uint16_t Initialise(platform::FossilInit service, std::uint8_t port) override;
   bool Transmit(std::span<const std::uint8_t> bytes) override;
@@ -82,6 +88,9 @@ class ScriptedModem final : public platform::SerialPort {
   // What has been sent to the caller since the clock last moved.
   std::size_t OutputWaiting() override;
   std::string DeviceName() const override { return deviceName_; }
+  // It hangs up when DTR drops, as a modem wired to a serial port and set to &D2.
+  bool DtrWired() const override { return true; }
+  bool Gone() override { return gone_; }
 
   static constexpr int kCommandReplyMs = 50;
   static constexpr int kDialResultMs = 3000;
@@ -101,7 +110,7 @@ class ScriptedModem final : public platform::SerialPort {
   void ArriveFromDial(const Reply& reply);
   void ArriveTyped(std::int64_t fromMs, const std::string& keys);
   void TakeArrivals();
-  void Command(const std::string& line);
+  void Command(std::string line);
   void CommandByte(std::uint8_t byte);
   void EndDialByCharacter();
   void ToCaller(std::uint8_t byte);
@@ -128,6 +137,8 @@ class ScriptedModem final : public platform::SerialPort {
   bool carrier_ = true;
   bool heldOff_ = false;
   bool dialling_ = false;
+  bool offHook_ = false;
+  bool gone_ = false;
   int echoDelayMs_ = -1;  // no echo
   int connects_ = 0;
   std::size_t drainedUpTo_ = 0;

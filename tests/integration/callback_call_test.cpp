@@ -5,6 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "call_rig.h"
 #include "door/exit_texts.h"
 #include "exitconv/exit_info_rec.h"
@@ -30,6 +34,28 @@ const std::string kRightPassword = "expect password :\ntype demo\\r\n";
 int Count(const std::vector<std::string>& log, const std::string& text) {
   return static_cast<int>(std::count(log.begin(), log.end(), text));
 }
+
+// The last line of the transcript's notes of the BBS modem that begins with one of `kinds`,
+// without that word.
+std::string LastBbsNote(const std::string& transcript, const std::vector<std::string>& kinds) {
+  std::string last;
+  std::istringstream lines(transcript);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t at = line.find(" bbs ");
+    if (at == std::string::npos) continue;
+    const std::string note = line.substr(at + 5);
+    for (const std::string& kind : kinds)
+      if (note.starts_with(kind)) last = note;
+  }
+  return last;
+}
+// The last command line the BBS modem carried out ("ATH0").
+std::string LastBbsCommand(const std::string& transcript) {
+  const std::string note = LastBbsNote(transcript, {"command "});
+  return note.empty() ? note : note.substr(8);
+}
+// "on hook" or "off hook": how the BBS modem was left.
+std::string LastBbsHook(const std::string& transcript) { return LastBbsNote(transcript, {"on hook", "off hook"}); }
 
 // The last screen of the first call: the prompt before the hang-up, erased with 25 of the blanks
 // in front of it once the caller pressed a key.
@@ -128,7 +154,9 @@ TEST(CallbackCall, EscOnTheSysopsKeyboardWhileDiallingEndsWithZero) {
   const auto call = rig.Run(FirstCallSteps() + "timeout 40\nexpect NO CARRIER\nexpect RING\n", {}, {"Dialed", "\x1b"});
   EXPECT_EQ(call.doorExit, 0) << call.localScreen;
   EXPECT_THAT(WithoutAnsi(call.localScreen), HasSubstr("Aborted From Local Keyboard! - Dropping DTR"));
-  EXPECT_THAT(call.transcript, HasSubstr("bbs command ATH\n"));  // the hang-up after the abort
+  EXPECT_EQ(LastBbsCommand(call.transcript), "ATH0");  // the hang-up after the abort
+  EXPECT_EQ(LastBbsHook(call.transcript), "on hook");
+  EXPECT_THAT(rig.ActivityLog(), Contains("Callback stopped by the sysop"));
   EXPECT_THAT(call.callerSaw, Not(HasSubstr("CONNECT")));
   EXPECT_EQ(rig.CallerRecord().Get(ExitInfoRec::kSecurityLevel), 10);
 }
@@ -242,6 +270,28 @@ TEST(CallbackCall, ALineAnotherProgramHoldsIsNotDialledOn) {
   EXPECT_THAT(rig.ActivityLog(), IsSupersetOf({HasSubstr("in use by process " + std::to_string(terminalProgram.Pid())),
                                                HasSubstr("Modem Problem!")}));
   EXPECT_THAT(call.transcript, Not(HasSubstr("bbs command AT")));  // the modem was left alone
+}
+
+TEST(CallbackCall, EveryEndBeforeTheConnectLeavesTheModemOnHook) {
+  struct Case {
+    const char* what;
+    testsupport::SysopKeys sysop;
+    int doorExit;
+  };
+  const Case cases[] = {
+      {"SIGTERM while dialling", {"Dialed", "", SIGTERM}, 255},
+      {"SIGTERM off hook before the redial", {"Try 1 was unsuccessful", "", SIGTERM}, 255},
+      {"Esc off hook before the redial", {"Try 1 was unsuccessful", "\x1b"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CallRig rig;
+    rig.EditConfig([](config::CallbackConfig& cfg) { cfg.RedialDelaySecs = 5; });
+    const auto call = rig.Run(FirstCallSteps() + "timeout 40\nexpect NO CARRIER\nsleep 12\n", {"--busy", "1"}, c.sysop);
+    EXPECT_EQ(call.doorExit, c.doorExit) << call.localScreen;
+    EXPECT_EQ(LastBbsCommand(call.transcript), "ATH0") << call.transcript;
+    EXPECT_EQ(LastBbsHook(call.transcript), "on hook");
+  }
 }
 
 TEST(CallbackCall, TheSystemStoppingTheDoorIsLoggedAsSuchWithTwoFiftyFive) {

@@ -36,6 +36,7 @@ HayesModem::HayesModem(Side side, const ModemOptions& options, PhoneLine& line, 
       line_(line),
       events_(events),
       mode_(online ? Mode::kData : Mode::kCommand),
+      offHook_(online),
       echo_(options.echo),
       lastByteAt_(now) {}
 
@@ -120,6 +121,7 @@ void HayesModem::CommandByte(char ch, TimePoint now) {
     awaitingCall_ = false;
     line_.HangUp(side_);
     Note("key pressed: call attempt abandoned");
+    SetHook(false);
     Reply(ResultCode::kNoCarrier);
     return;
   }
@@ -190,6 +192,7 @@ bool HayesModem::Execute(const Command& command, TimePoint now) {
     case CommandKind::kAnswer:
       if (line_.Answer(side_, now)) {
         awaitingCall_ = true;
+        SetHook(true);
       } else {
         Reply(ResultCode::kNoCarrier);
       }
@@ -199,6 +202,7 @@ bool HayesModem::Execute(const Command& command, TimePoint now) {
         Reply(ResultCode::kError);
       } else if (line_.Dial(side_, command.dialString, now)) {
         awaitingCall_ = true;
+        SetHook(true);
       } else {
         Reply(ResultCode::kBusy);
       }
@@ -218,11 +222,13 @@ bool HayesModem::Execute(const Command& command, TimePoint now) {
         mode_ = Mode::kCommand;
       }
       line_.SetOffHook(side_, command.value == 1);
+      SetHook(command.value == 1);
       return true;
     case CommandKind::kReset:
       if (mode_ == Mode::kOnlineCommand) line_.HangUp(side_);
       mode_ = Mode::kCommand;
       line_.SetOffHook(side_, false);
+      SetHook(false);
       echo_ = options_.echo;
       autoAnswerRings_ = 0;
       return true;
@@ -246,6 +252,7 @@ bool HayesModem::Execute(const Command& command, TimePoint now) {
 
 void HayesModem::DropDtr() {
   line_.SetOffHook(side_, false);
+  SetHook(false);
   if (mode_ == Mode::kCommand && !awaitingCall_) return;
   Note("DTR dropped: hanging up");
   line_.HangUp(side_);
@@ -262,17 +269,22 @@ void HayesModem::Ring(int ringNumber, TimePoint now) {
 }
 
 void HayesModem::Report(ResultCode result) {
-  if (result != ResultCode::kRinging) awaitingCall_ = false;
+  if (result != ResultCode::kRinging) {
+    awaitingCall_ = false;
+    SetHook(false);
+  }
   Reply(result);
 }
 
 void HayesModem::ReportWord(std::string_view word) {
   awaitingCall_ = false;
+  SetHook(false);
   Emit("\r\n" + std::string(word) + "\r\n");
 }
 
 void HayesModem::Connected(TimePoint now) {
   awaitingCall_ = false;
+  SetHook(true);
   mode_ = Mode::kData;
   lastByteAt_ = now;
   ResetEscape();
@@ -281,6 +293,7 @@ void HayesModem::Connected(TimePoint now) {
 }
 
 void HayesModem::CarrierLost() {
+  SetHook(false);
   mode_ = Mode::kCommand;
   awaitingCall_ = false;
   ResetEscape();
@@ -289,6 +302,12 @@ void HayesModem::CarrierLost() {
 
 void HayesModem::Receive(std::string_view data) {
   if (mode_ == Mode::kData) Emit(data);
+}
+
+void HayesModem::SetHook(bool offHook) {
+  if (offHook == offHook_) return;
+  offHook_ = offHook;
+  Note(offHook ? "off hook" : "on hook");
 }
 
 void HayesModem::Note(std::string_view text) { events_.Note(std::string(SideName(side_)) + " " + std::string(text)); }

@@ -77,6 +77,8 @@ class HayesModem {
   void Emit(std::string_view bytes);
   void Echo(char ch, TimePoint now);
   void ResetEscape();
+  // Off hook (a call, a dial, an answer, ATH1) or on hook; each change is noted in the transcript.
+  void SetHook(bool offHook);
   void Note(std::string_view text);
 
   Side side_;
@@ -84,6 +86,7 @@ class HayesModem {
   PhoneLine& line_;
   LineEvents& events_;
   Mode mode_;
+  bool offHook_;
   bool echo_;
   int autoAnswerRings_ = 0;   // register S0
   bool awaitingCall_ = false;  // a dial or an answer is in progress; any key aborts it
