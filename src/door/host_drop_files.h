@@ -40,7 +40,7 @@ void RequirePasswordToCheck();
 std::string UpgradeLogText(bool dateSet);
 
 // The typed password is the caller's: by its CRC against EXITINFO.BBS, else against DOOR.SYS line
-// 14 without regard to case.
+// 14 without regard to case, both with their trailing blanks cut.
 bool PasswordMatches(std::string_view typed);
 
 }  // namespace door
