@@ -16,14 +16,14 @@
 
 #include "call_rig.h"
 #include "child_program.h"
-#include "support/answering_terminal.h"
+#include "support/delayed_answering_terminal.h"
 #include "support/pseudo_terminal.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using testsupport::AnsweringTerminal;
+using testsupport::DelayedAnsweringTerminal;
 using testsupport::ChildProgram;
 
 constexpr auto kPatience = 20s;
@@ -31,13 +31,13 @@ constexpr auto kPatience = 20s;
 struct EarlyEnd {
   const char* how;
   std::function<void(const testsupport::CallRig&)> prepare;  // the board or TELSETUP's directory
-  std::function<void(AnsweringTerminal&, ChildProgram&)> end;  // after the start; none: it ends alone
+  std::function<void(DelayedAnsweringTerminal&, ChildProgram&)> end;  // after the start; none: it ends alone
   int rows = 25;
   int cols = 80;
   int exitCode = 0;  // -1: any but 0
 };
 
-void ExpectLeftAsFound(AnsweringTerminal& terminal, const std::string& foundModes, bool modeOn, const char* how) {
+void ExpectLeftAsFound(DelayedAnsweringTerminal& terminal, const std::string& foundModes, bool modeOn, const char* how) {
   EXPECT_EQ(terminal.LeftToRead(), "") << how << ": answers left for the shell";
   EXPECT_EQ(terminal.ModeOn(), modeOn) << how << ": the Alt mode as found";
   EXPECT_EQ(terminal.Modes(), foundModes) << how << ": the terminal's modes as found";
@@ -61,7 +61,7 @@ TEST(EarlyEndTest, TelsetupLeavesNoAnswerAndTheModeAsFound) {
        {},
        25, 80, -1},
       {"SIGTERM at the main screen", {},
-       [](AnsweringTerminal& terminal, ChildProgram& program) {
+       [](DelayedAnsweringTerminal& terminal, ChildProgram& program) {
          ASSERT_TRUE(terminal.WaitForOutput("TELSETUP 1.00"));
          program.Signal(SIGTERM);
        },
@@ -71,7 +71,7 @@ TEST(EarlyEndTest, TelsetupLeavesNoAnswerAndTheModeAsFound) {
     for (const EarlyEnd& end : ends) {
       testsupport::CallRig dir;  // TELSETUP runs in the board's door directory
       if (end.prepare) end.prepare(dir);
-      AnsweringTerminal terminal(modeOn, true, end.rows, end.cols);
+      DelayedAnsweringTerminal terminal(modeOn, true, end.rows, end.cols);
       const std::string found = terminal.Modes();
       ChildProgram::Options options(dir.DoorDir(), {"TERM=xterm"}, "");
       options.terminal = terminal.Name();
@@ -101,7 +101,7 @@ struct DoorOnConsole {
   testsupport::CallRig rig;
   testsupport::TempDir scratch;
   testsupport::PseudoTerminal line;
-  AnsweringTerminal terminal;
+  DelayedAnsweringTerminal terminal;
   std::string found;
   std::unique_ptr<ChildProgram> door;
 };

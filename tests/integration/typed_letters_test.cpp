@@ -7,7 +7,7 @@
 #include <string>
 
 #include "config/config_file.h"
-#include "support/answering_terminal.h"
+#include "support/delayed_answering_terminal.h"
 #include "support/temp_dir.h"
 #include "support/tmux_terminal.h"
 #include "child_program.h"
@@ -45,7 +45,7 @@ TEST(TypedLettersTest, AccentedLettersInAFieldOnATerminalSendingAltAsEscAndALett
 
 TEST(TypedLettersTest, AccentedLettersInAFieldOnATerminalThatConfirmedTheAltMode) {
   testsupport::TempDir dir;
-  testsupport::AnsweringTerminal terminal(false);
+  testsupport::DelayedAnsweringTerminal terminal(false);
   testsupport::ChildProgram::Options options(dir.Path(), {"TERM=xterm", "LANG=C.UTF-8"}, "");
   options.terminal = terminal.Name();
   testsupport::ChildProgram telsetup({TELSETUP_BINARY}, options);

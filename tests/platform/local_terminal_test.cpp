@@ -18,7 +18,7 @@
 
 #include "platform/clock.h"
 #include "platform/keyboard.h"
-#include "support/answering_terminal.h"
+#include "support/delayed_answering_terminal.h"
 #include "support/scoped_env.h"
 
 namespace platform {
@@ -110,7 +110,7 @@ class LocalTerminalOnEmulator {
   }
 
   testsupport::ScopedEnv term{"TERM", "xterm"};
-  testsupport::AnsweringTerminal emulator;
+  testsupport::DelayedAnsweringTerminal emulator;
   RealClock clock;
   int fd = -1;
   std::string found;

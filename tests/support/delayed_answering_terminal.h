@@ -14,15 +14,15 @@
 
 namespace testsupport {
 
-class AnsweringTerminal {
+class DelayedAnsweringTerminal {
  public:
   // `modeOn`: the mode as the sysop's settings have it before the program; `answers`: false for
   // a terminal that does not know the query.
-  explicit AnsweringTerminal(bool modeOn, bool answers = true, int rows = 25, int cols = 80,
+  explicit DelayedAnsweringTerminal(bool modeOn, bool answers = true, int rows = 25, int cols = 80,
                              std::chrono::milliseconds answerDelay = std::chrono::milliseconds(5));
-  ~AnsweringTerminal();
-  AnsweringTerminal(const AnsweringTerminal&) = delete;
-  AnsweringTerminal& operator=(const AnsweringTerminal&) = delete;
+  ~DelayedAnsweringTerminal();
+  DelayedAnsweringTerminal(const DelayedAnsweringTerminal&) = delete;
+  DelayedAnsweringTerminal& operator=(const DelayedAnsweringTerminal&) = delete;
 
   // The device a program runs on.
   const std::string& Name() const { return name_; }

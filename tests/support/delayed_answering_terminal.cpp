@@ -1,4 +1,4 @@
-#include "support/answering_terminal.h"
+#include "support/delayed_answering_terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -20,7 +20,7 @@ constexpr std::string_view kReset = "\x1b[?1036l";
 
 }  // namespace
 
-AnsweringTerminal::AnsweringTerminal(bool modeOn, bool answers, int rows, int cols, std::chrono::milliseconds answerDelay)
+DelayedAnsweringTerminal::DelayedAnsweringTerminal(bool modeOn, bool answers, int rows, int cols, std::chrono::milliseconds answerDelay)
     : answers_(answers), delay_(answerDelay), modeOn_(modeOn) {
   master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
   if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) throw std::runtime_error("no pseudo-terminal");
@@ -32,21 +32,21 @@ AnsweringTerminal::AnsweringTerminal(bool modeOn, bool answers, int rows, int co
   server_ = std::thread([this] { Serve(); });
 }
 
-AnsweringTerminal::~AnsweringTerminal() {
+DelayedAnsweringTerminal::~DelayedAnsweringTerminal() {
   stop_ = true;
   server_.join();
   ::close(terminal_);
   ::close(master_);
 }
 
-void AnsweringTerminal::Type(std::string_view bytes) {
+void DelayedAnsweringTerminal::Type(std::string_view bytes) {
   if (::write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
     throw std::runtime_error("cannot type on " + name_);
 }
 
 // With the lock held and a mark written on the terminal side come back, everything written
 // before it has been taken: the terminal keeps the order of what is written on it.
-std::unique_lock<std::mutex> AnsweringTerminal::Taken() {
+std::unique_lock<std::mutex> DelayedAnsweringTerminal::Taken() {
   const std::string mark = "\x1b_mark " + std::to_string(++marks_) + "\x1b\\";
   if (::write(terminal_, mark.data(), mark.size()) != static_cast<ssize_t>(mark.size()))
     throw std::runtime_error("cannot write on " + name_);
@@ -58,17 +58,17 @@ std::unique_lock<std::mutex> AnsweringTerminal::Taken() {
   }
 }
 
-bool AnsweringTerminal::ModeOn() {
+bool DelayedAnsweringTerminal::ModeOn() {
   const auto lock = Taken();
   return modeOn_;
 }
 
-std::string AnsweringTerminal::Output() {
+std::string DelayedAnsweringTerminal::Output() {
   const auto lock = Taken();
   return output_;
 }
 
-bool AnsweringTerminal::WaitForOutput(std::string_view text, std::size_t from, std::chrono::milliseconds patience) {
+bool DelayedAnsweringTerminal::WaitForOutput(std::string_view text, std::size_t from, std::chrono::milliseconds patience) {
   const auto deadline = std::chrono::steady_clock::now() + patience;
   for (;;) {
     const std::string out = Output();
@@ -78,12 +78,12 @@ bool AnsweringTerminal::WaitForOutput(std::string_view text, std::size_t from, s
   }
 }
 
-int AnsweringTerminal::AnswersDue() {
+int DelayedAnsweringTerminal::AnswersDue() {
   std::lock_guard lock(mutex_);
   return static_cast<int>(due_.size());
 }
 
-std::string AnsweringTerminal::LeftToRead() {
+std::string DelayedAnsweringTerminal::LeftToRead() {
   for (int i = 0; i < 100 && AnswersDue() > 0; ++i) std::this_thread::sleep_for(delay_);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   // Taken as a program in raw mode would read it: a shell in line mode would get the same bytes
@@ -105,7 +105,7 @@ std::string AnsweringTerminal::LeftToRead() {
   return left;
 }
 
-std::string AnsweringTerminal::Modes() const {
+std::string DelayedAnsweringTerminal::Modes() const {
   termios t{};
   ::tcgetattr(terminal_, &t);
   std::string text;
@@ -123,7 +123,7 @@ std::string AnsweringTerminal::Modes() const {
 
 // Takes the sequences of the mode in the order they were written; an answer reports the state
 // at the point of its query, as a terminal handling its input in order does.
-void AnsweringTerminal::Scan() {
+void DelayedAnsweringTerminal::Scan() {
   for (;;) {
     const std::size_t esc = output_.find('\x1b', scanned_);
     if (esc == std::string::npos) {
@@ -147,7 +147,7 @@ void AnsweringTerminal::Scan() {
   }
 }
 
-void AnsweringTerminal::Serve() {
+void DelayedAnsweringTerminal::Serve() {
   while (!stop_) {
     std::vector<std::string> send;
     int waitMs = 50;  // how often the end of the test is looked for
