@@ -67,13 +67,13 @@ TEST_F(TerminalSetupTest, ALocalKeyCp437LacksIsDroppedWithABeepOnTheLocalScreen)
   const ScopedEnv type("LC_CTYPE", std::nullopt);
   const ScopedEnv lang("LANG", "C.UTF-8");
   StartTerminal();
-  pane.Send("\xE2\x82\xAC\xC3\xA9");  // "€", then "é"
+  pane.Send("\xE2\x82\xAC\xE2\x95\x94");  // "€", then "╔"
   platform::Keyboard* keys = KitDevices().keyboard;
   ASSERT_NE(keys, nullptr);
   bool waiting = false;
   for (int i = 0; i < 100 && !(waiting = keys->KeyWaiting()); ++i) pane.Received(10);
   ASSERT_TRUE(waiting);
-  EXPECT_EQ(keys->ReadKey(), 0x82) << "the next key is the one after it";
+  EXPECT_EQ(keys->ReadKey(), 0xC9) << "the next key is the one after it";
   EXPECT_EQ(pane.ReceiveUntil("\a"), "\a");
 }
 
