@@ -341,9 +341,16 @@ std::string DirectoryPrefix(std::string_view dir) {
   return AddBackslash(dir);
 }
 
+// The name without the directories before it, DOS or Linux.
+std::string_view FileNameOf(std::string_view name) {
+  const std::size_t slash = name.find_last_of("/\\");
+  return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
 }  // namespace
 
-void ShowFile(Fg textColor, int pauseMode, Fg promptColor, std::string_view name, std::string_view dir) {
+std::optional<std::string> ShowFile(Fg textColor, int pauseMode, Fg promptColor, std::string_view name,
+                                    std::string_view dir) {
   if (Session().StatusLineOn) DrawStatusLine();
   FileShow show(textColor, pauseMode, promptColor);
 
@@ -357,13 +364,13 @@ void ShowFile(Fg textColor, int pauseMode, Fg promptColor, std::string_view name
       fileName += ".ASC";
     }
   }
-  const std::string path = UpperStr(folder + fileName);
+  const std::string path = folder + fileName;
 
   std::optional<platform::DosFile> file = platform::DosFile::TryOpen(path, platform::OpenMode::kRead);
   if (!file) {
     WriteText(Bg::kBlack, Fg::kBlue, false, "ShowFile Error: missing file: ");
-    WriteLine(Bg::kBlack, Fg::kMagenta, false, path);
-    return;
+    WriteLineApart(Bg::kBlack, Fg::kMagenta, false, FileNameOf(fileName), path);
+    return path;
   }
   if (show.TextColor() != kNoColor) SetColor(Bg::kBlack, show.TextColor(), false);
 
@@ -382,19 +389,20 @@ void ShowFile(Fg textColor, int pauseMode, Fg promptColor, std::string_view name
       // The sysop's keys act here, between two lines, never inside one's escape sequences.
       if (const Routine afterDisplay = TakeSysopKeysDuringDisplay()) {
         afterDisplay();
-        return;
+        return std::nullopt;
       }
       nextCheckMs = KitClock().SteadyMs() + kCheckIntervalMs;
     }
     if (!show.ShowLine(line)) {
       PresentLocalScreen();
-      return;
+      return std::nullopt;
     }
   }
   show.Flush();
   file->Close();
   if (Session().StatusLineOn) DrawStatusLine();
   PresentLocalScreen();
+  return std::nullopt;
 }
 
 }  // namespace doorkit

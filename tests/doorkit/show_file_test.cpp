@@ -621,15 +621,25 @@ TEST_F(ShowFileTest, NameWithADotIsUsedAsGivenWhateverItsCase) {
   EXPECT_EQ(port.Sent(), "sysop\r\n");
 }
 
-TEST_F(ShowFileTest, MissingFileIsReportedInBlueAndMagenta) {
+// The caller learns the name the door asked for, never where the server keeps it; the sysop sees
+// the path as it was tried, in its own case, and gets it back for the log.
+TEST_F(ShowFileTest, MissingFileIsNamedToTheCallerAndItsPathShownLocally) {
   port.ClearSent();
-  ShowFile(Fg::kBlack, 0, Fg::kBlack, "nothere", dir.Path());
-  const std::string path = UpperStr(dir.Path()) + "NOTHERE.ASC";
-  EXPECT_EQ(port.Sent(), "\x1b[0;0;34;40mShowFile Error: missing file: \x1b[0;0;35;40m" + path + "\r\n");
+  const std::optional<std::string> tried = ShowFile(Fg::kBlack, 0, Fg::kBlack, "NotHere", dir.Path());
+  const std::string path = dir.Path() + "NotHere.ASC";
+  EXPECT_EQ(tried, path);
+  EXPECT_EQ(port.Sent(), "\x1b[0;0;34;40mShowFile Error: missing file: \x1b[0;0;35;40mNotHere.ASC\r\n");
   const platform::TextScreen& screen = console.Screen();
   EXPECT_EQ(screen.At(1, 1).attr, 0x01);
-  EXPECT_EQ(screen.At(1, 31).ch, path[0]);
+  std::string shown;
+  for (int col = 31; col <= platform::TextScreen::kCols; ++col) shown += static_cast<char>(screen.At(1, col).ch);
+  EXPECT_EQ(shown.substr(0, std::min(shown.size(), path.size())), path.substr(0, shown.size()));
   EXPECT_EQ(screen.At(1, 31).attr, 0x05);
+}
+
+TEST_F(ShowFileTest, AFileThatIsShownReturnsNoMissingPath) {
+  dir.Write("here.txt", "text\r\n");
+  EXPECT_EQ(ShowFile(Fg::kBlack, 0, Fg::kBlack, "HERE.TXT", dir.Path()), std::nullopt);
 }
 
 TEST_F(ShowFileTest, MissingDropFileEndsTheProgramWithCodeFive) {
