@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -91,11 +92,14 @@ void CallRig::RemoveNodeFile(const std::string& name) { std::filesystem::remove(
 
 std::vector<std::string> CallRig::DoorEnvironment(const std::string& linePty, const std::string& consolePty) const {
   // The board starts the door in the node directory, with drive C: at the board's root.
-  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "RA=C:\\RA", "ZQ_DRIVE_C=" + board_,
-                                  "ZQ_LOCK_DIR=" + root_.File("lock")};
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "RA=C:\\RA", "ZQ_DRIVE_C=" + board_};
+  // The rig's own lock directory unless the test names another.
+  if (std::ranges::none_of(doorEnvironment_, [](const std::string& e) { return e.starts_with("ZQ_LOCK_DIR="); }))
+    env.push_back("ZQ_LOCK_DIR=" + root_.File("lock"));
   env.insert(env.end(), doorEnvironment_.begin(), doorEnvironment_.end());
   switch (start_.line) {
-    case DoorStart::Line::kDevice: env.push_back("ZQ_COM1=" + linePty); break;
+    case DoorStart::Line::kDevice:
+    case DoorStart::Line::kStandardIoByPath: env.push_back("ZQ_COM1=" + linePty); break;
     case DoorStart::Line::kStandardIo: env.push_back("ZQ_COM1=-"); break;
     case DoorStart::Line::kDescriptor: break;
   }
@@ -190,13 +194,14 @@ CallResult CallRig::Run(const std::string& script, const std::vector<std::string
   std::string bbsPty;
   std::string callerPty;
   if (!StartModems(modems, modemOptions, bbsPty, callerPty)) return result;
+  const std::string lineName = beforeDoor_ ? beforeDoor_(bbsPty) : bbsPty;
   std::optional<PseudoTerminal> console;
   if (start_.consoleOnPty) {
     console.emplace();
     console->Resize(25, 80);
   }
   ChildProgram telver(DoorArgs(door_, start_),
-                      DoorOptions(start_, node_, DoorEnvironment(bbsPty, console ? console->Name() : ""), bbsPty,
+                      DoorOptions(start_, node_, DoorEnvironment(lineName, console ? console->Name() : ""), bbsPty,
                                   root_.File("screen")));
   ChildProgram caller({BUILD_ROOT "/tools/modemsim/modemcaller", "--output", root_.File("caller.out"), callerPty,
                        root_.File("caller.script")},

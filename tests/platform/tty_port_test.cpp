@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "platform/syscalls.h"
 #include "support/pseudo_terminal.h"
+#include "support/temp_dir.h"
 
 namespace platform {
 namespace {
@@ -267,6 +268,22 @@ TEST_F(TtyPortTest, SendingNowTakesWhatFitsAndNeverWaits) {
   // A line that has gone takes everything, as Transmit drops it.
   line.Close();
   EXPECT_EQ(port.TransmitNow(Bytes(block)), block.size());
+}
+
+TEST(NamesTerminalOf, TheDeviceNumberDecidesWhateverNameLeadsToIt) {
+  testsupport::PseudoTerminal line;
+  testsupport::PseudoTerminal other;
+  const int fd = ::open(line.Name().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0);
+  testsupport::TempDir dir;
+  const std::string linkName = dir.File("modem");
+  ASSERT_EQ(::symlink(line.Name().c_str(), linkName.c_str()), 0);
+  EXPECT_TRUE(NamesTerminalOf(line.Name(), fd));
+  EXPECT_TRUE(NamesTerminalOf(linkName, fd));
+  EXPECT_FALSE(NamesTerminalOf(other.Name(), fd));
+  EXPECT_FALSE(NamesTerminalOf("/dev/null", fd));  // a character device, but another one
+  EXPECT_FALSE(NamesTerminalOf("/nonexistent/tty", fd));
+  ::close(fd);
 }
 
 TEST(TtyPortTimeoutTest, LineThatMakesNoProgressTimesOut) {
