@@ -322,6 +322,12 @@ TEST_F(CallbackTest, EveryEndFromTheFirstHangUpToConnectLeavesTheModemOnHook) {
       {"SIGTERM while dialling", "ATDT", [] { ::raise(SIGTERM); }, 255},
       {"a disk write error while dialling", "ATDT",
        [] { platform::RaiseRunTimeError(platform::rte::kDiskWrite, "log"); }, 101},
+      {"Esc, and a SIGTERM still pending on the way out", "ATDT",
+       [esc] {
+         esc();
+         ::raise(SIGTERM);
+       },
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -333,6 +339,7 @@ TEST_F(CallbackTest, EveryEndFromTheFirstHangUpToConnectLeavesTheModemOnHook) {
     EXPECT_EQ(modem.Commands().back(), "ATH0");
     EXPECT_TRUE(modem.OnHook());
     EXPECT_THAT(modem.Log(), Contains("dtr off"));
+    platform::PendingSignalExit();  // what the way out left for no one
   }
 }
 
