@@ -15,6 +15,7 @@
 #include "exitconv/password_crc.h"
 #include "platform/files.h"
 #include "platform/run_error.h"
+#include "platform/untrusted_file.h"
 
 namespace door {
 namespace {
@@ -28,6 +29,7 @@ constexpr int kGapLinesNeeded = doorkit::door_sys_line::kExpiryDate;
 constexpr int kRemoteAccess111LinesNeeded = 5;
 constexpr int kDoor32Local = 0;
 constexpr int kDoor32Serial = 1;
+constexpr std::size_t kDoor32ReadLimit = 64 * 1024;  // far more than its eleven short lines
 
 bool WithoutExitInfo() {
   const doorkit::DoorSession& s = doorkit::Session();
@@ -95,10 +97,14 @@ std::vector<int> DropFileLineDescriptors(const std::vector<std::string>& args) {
   const bool door32 =
       std::any_of(args.begin(), args.end(), [](const std::string& a) { return doorkit::UpperStr(a) == kDoor32Switch; });
   if (!door32) return {};
-  const auto lines = platform::ReadTextLines("door32.sys", doorkit::kMaxString);
-  if (!lines || lines->size() < 2 || doorkit::ValWord((*lines)[0]) != kDoor32Serial) return {};
-  if (doorkit::ValErrorPos((*lines)[1]) != 0) return {};
-  return {doorkit::ValWord((*lines)[1])};
+  // Read before the exit path is in place, so nothing here may end the program: a file that is
+  // not a regular one names no line, and the drop-file reader refuses it later.
+  const platform::SmallFileRead read =
+      platform::ReadSmallRegularFile(platform::ResolveName("door32.sys").path, kDoor32ReadLimit);
+  const doorkit::DoorSysFile file = doorkit::DoorSysFile::FromText(read.bytes);
+  if (file.LineCount() < 2 || doorkit::ValWord(file.Line(1)) != kDoor32Serial) return {};
+  if (doorkit::ValErrorPos(file.Line(2)) != 0) return {};
+  return {doorkit::ValWord(file.Line(2))};
 }
 
 void CheckHostDropFile() {
@@ -122,7 +128,7 @@ bool PasswordMatches(std::string_view typed) {
   const doorkit::DoorSession& s = doorkit::Session();
   if (!WithoutExitInfo())
     return exitconv::PasswordCrc(doorkit::UpperStr(typed)) == s.ExitInfo.Get(exitconv::ExitInfoRec::kPasswordCrc);
-  return !s.DropPassword.empty() && doorkit::UpperStr(typed) == doorkit::UpperStr(s.DropPassword);
+  return !s.DropPassword.empty() && doorkit::UpperStr(doorkit::TrimRight(typed)) == doorkit::UpperStr(s.DropPassword);
 }
 
 }  // namespace door

@@ -30,7 +30,7 @@ void CheckHostDropFile();
 void RequirePasswordToCheck();
 
 // The typed password is the caller's: by its CRC against EXITINFO.BBS, else against DOOR.SYS line
-// 14 without regard to case.
+// 14 without regard to case, both with their trailing blanks cut.
 bool PasswordMatches(std::string_view typed);
 
 }  // namespace door

@@ -37,6 +37,7 @@ void SetDoorDefaults() {
   // Standard output already goes through the console, where colour sequences are interpreted.
   s.ProgramName = Door().ProgramNameText;
   s.OnExit = Trapexit;
+  s.OnDropFileRefused = [](const std::string& reason) { WriteLog(reason); };
   s.ExitInfoBased = true;
   s.RaxitCheck = false;
   s.CheckOnlineMessages = false;

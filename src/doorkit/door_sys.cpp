@@ -6,6 +6,7 @@
 #include "doorkit/strings.h"
 #include "platform/files.h"
 #include "platform/key_codes.h"
+#include "platform/run_error.h"
 
 namespace doorkit {
 namespace {
@@ -40,15 +41,24 @@ DoorSysStyle StyleOf(const std::string& firstLine) {
 }
 
 DoorSysFile DoorSysFile::Read(std::string_view name) {
-  const platform::Bytes bytes = platform::ReadWholeFile(name);
-  const std::string content(bytes.begin(), bytes.end());
+  platform::EntryKind kind{};
+  const auto opened = platform::DosFile::OpenRegular(name, platform::OpenMode::kRead, &kind);
+  if (!opened) {
+    const int error = kind == platform::EntryKind::kMissing ? platform::rte::kFileNotFound : platform::rte::kAccessDenied;
+    platform::RaiseRunTimeError(error, std::string(name) + " is " + platform::EntryKindText(kind));
+  }
+  const platform::Bytes bytes = opened->ReadAll();
+  return FromText(std::string(bytes.begin(), bytes.end()));
+}
+
+DoorSysFile DoorSysFile::FromText(std::string_view content) {
   DoorSysFile file;
   const std::size_t textEnd = std::min(content.find(platform::ascii::kCtrlZ), content.size());
   file.rest_ = content.substr(textEnd);
   std::size_t pos = 0;
   while (pos < textEnd) {
     const std::size_t stop = std::min(content.find_first_of("\r\n", pos), textEnd);
-    TextLine line{content.substr(pos, stop - pos), ""};
+    TextLine line{std::string(content.substr(pos, stop - pos)), ""};
     pos = stop;
     if (pos < textEnd && content[pos] == '\r') line.end += content[pos++];
     if (pos < textEnd && content[pos] == '\n') line.end += content[pos++];
@@ -72,6 +82,15 @@ std::string DoorSysFile::Content() const {
   std::string content;
   for (const TextLine& line : lines_) content += line.text + line.end;
   return content + rest_;
+}
+
+TextShape DoorSysFile::Shape() const {
+  TextShape shape;
+  shape.lines = LineCount();
+  if (!lines_.empty()) shape.lastLineEnd = lines_.back().end;
+  shape.tailBytes = rest_.size();
+  shape.size = Content().size();
+  return shape;
 }
 
 void DoorSysFile::Write(std::string_view name) const { platform::ReplaceFileAtomically(name, Content()); }

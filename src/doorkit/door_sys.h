@@ -24,10 +24,25 @@ inline constexpr int kSecurity = 15;
 inline constexpr int kExpiryDate = 25;
 }  // namespace door_sys_line
 
+// What a write-back relies on in a text drop file: its lines, how the last one ends and what
+// follows a ^Z. A file rewritten in place by another program while the door reads it is seen
+// with fewer lines or another end; its size is kept for the log only.
+struct TextShape {
+  int lines = 0;
+  std::string lastLineEnd;
+  std::size_t tailBytes = 0;
+  std::size_t size = 0;
+  bool SameAs(const TextShape& other) const {
+    return lines == other.lines && lastLineEnd == other.lastLineEnd && tailBytes == other.tailBytes;
+  }
+};
+
 class DoorSysFile {
  public:
-  // The whole file; a run-time error when it cannot be read.
+  // The whole file, which must be a regular one; a run-time error when it cannot be read.
   static DoorSysFile Read(std::string_view name);
+  // A DOS text file's bytes, its lines kept with their ends.
+  static DoorSysFile FromText(std::string_view content);
 
   DoorSysStyle Style() const { return StyleOf(Line(1)); }
   // Lines up to the end of the text (a ^Z or the end of the file).
@@ -38,6 +53,7 @@ class DoorSysFile {
   bool SetLine(int n, std::string_view text);
   // The file with every line not set exactly as it was read.
   std::string Content() const;
+  TextShape Shape() const;
   // Rewrites the file through a temporary one, so it is never missing or half written.
   void Write(std::string_view name) const;
 

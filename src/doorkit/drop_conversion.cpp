@@ -67,8 +67,16 @@ std::string DropDirectory() {
 std::optional<platform::Bytes> ReadRecord(const std::string& name, std::size_t size, const std::string& dir,
                                           std::string_view fileText, std::string_view readingLine,
                                           platform::EndCause* failure) {
-  int error = 0;
-  auto file = platform::DosFile::TryOpen(name, platform::OpenMode::kRead, &error);
+  // Only a regular file is opened: a FIFO or a device in its place would block or raise a line.
+  platform::EntryKind kind{};
+  std::optional<platform::DosFile> file;
+  int error = platform::rte::kFileNotFound;
+  try {
+    file = platform::DosFile::OpenRegular(name, platform::OpenMode::kRead, &kind);
+    if (kind != platform::EntryKind::kMissing) error = platform::rte::kAccessDenied;
+  } catch (const platform::RunTimeError& e) {
+    error = e.Code();
+  }
   if (!file) {
     *failure = StepFailure(error, " Trying To Open ", dir, fileText);
     return std::nullopt;

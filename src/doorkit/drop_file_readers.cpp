@@ -18,20 +18,12 @@ constexpr int kDoor32Lines = 11;
 constexpr int kDoor32Serial = 1;
 
 // Lines 1..count of a text file, each cut to 255 characters; missing lines are empty.
-std::vector<std::string> ReadLines(std::string_view name, int count) {
-  const platform::DosFile file = platform::DosFile::Open(name, platform::OpenMode::kRead);
+std::vector<std::string> ReadLines(const platform::DosFile& file, int count) {
   platform::TextLineReader reader(file);
   std::vector<std::string> lines(static_cast<std::size_t>(count));
   for (std::string& line : lines)
     if (!reader.Next(line, kMaxString)) break;
   return lines;
-}
-
-// Ends the program with `code` when the drop file is missing.
-void RequireFile(const std::string& name, int code) {
-  if (FileExists(name)) return;
-  DebugLog("Could not find " + name);
-  platform::Halt(code);
 }
 
 std::string FullName(const std::string& first, const std::string& last) {
@@ -85,7 +77,8 @@ ExitInfoRec RecordOfCaller(const DropFileCaller& caller) {
 
 // What the door needs of the caller beside the kit's fields, from a DOOR.SYS that has them (the
 // GAP/PCBoard and RemoteAccess 2.00 styles): the phone numbers and the security level and expiry
-// date in the record, and the password for the callback's check.
+// date in the record, and the password for the callback's check, its trailing blanks cut: a host
+// that blanks the password may fill the line with spaces.
 void TakeCallerDetails(DropFileCaller& caller, const DoorSysFile& file) {
   if (file.Style() == DoorSysStyle::kRemoteAccess111) return;
   using namespace door_sys_line;
@@ -94,7 +87,7 @@ void TakeCallerDetails(DropFileCaller& caller, const DoorSysFile& file) {
   rec.Set(ExitInfoRec::kDataPhone, Cut(file.Line(kDataPhone), 15));
   rec.Set(ExitInfoRec::kSecurityLevel, ValWord(file.Line(kSecurity)));
   rec.Set(ExitInfoRec::kSubDate, DateAsMmDdYy(file.Line(kExpiryDate)));
-  caller.password = file.Line(kPassword);
+  caller.password = TrimRight(file.Line(kPassword));
 }
 
 // Lines of DOOR.SYS are used as read, without trimming; `line` is indexed from 0 for line 1.
@@ -149,13 +142,40 @@ std::optional<std::string> Door32Node(const std::string& text) {
 
 }  // namespace
 
-std::vector<std::string> ReadDorinfoLines(const std::string& name) { return ReadLines(name, kDorinfoLines); }
+std::string DropFileLabel(const std::string& name) {
+  const std::size_t slash = name.find_last_of("\\/");
+  return UpperStr(slash == std::string::npos ? name : name.substr(slash + 1));
+}
+
+[[noreturn]] void RefuseDropFile(const std::string& reason, int code) {
+  DebugLog(reason);
+  Session().OnDropFileRefused(reason);
+  platform::EndCause cause;
+  cause.step = reason;
+  platform::Halt(code, std::move(cause));
+}
+
+platform::DosFile OpenDropFile(const std::string& name, platform::OpenMode mode, int missingCode) {
+  platform::EntryKind kind{};
+  if (auto file = platform::DosFile::OpenRegular(name, mode, &kind)) return std::move(*file);
+  if (kind != platform::EntryKind::kMissing)
+    RefuseDropFile(DropFileLabel(name) + " is " + platform::EntryKindText(kind) + ", not a drop file", missingCode);
+  DebugLog("Could not find " + name);
+  platform::Halt(missingCode);
+}
+
+DoorSysFile ReadDoorSysFile(const std::string& name) {
+  const platform::Bytes bytes = OpenDropFile(name, platform::OpenMode::kRead, exit_code::kDorinfoMissing).ReadAll();
+  return DoorSysFile::FromText(std::string(bytes.begin(), bytes.end()));
+}
+
+std::vector<std::string> ReadDorinfoLines(const platform::DosFile& file) { return ReadLines(file, kDorinfoLines); }
 
 DropFileCaller ReadDorinfo(const std::string& name) {
   DebugLog("Searching For " + name);
-  RequireFile(name, exit_code::kDorinfoMissing);
+  const platform::DosFile file = OpenDropFile(name, platform::OpenMode::kRead, exit_code::kDorinfoMissing);
   DebugLog("Reading Dorinfo");
-  std::vector<std::string> line = ReadDorinfoLines(name);
+  std::vector<std::string> line = ReadDorinfoLines(file);
   for (std::string& text : line) text = Trim(text);
   DropFileCaller caller;
   caller.bbsName = Cut(UpperStr(line[0]), kMaxString);
@@ -176,9 +196,8 @@ DropFileCaller ReadDorinfo(const std::string& name) {
 
 ExitInfoRec ReadExitInfo(const std::string& name) {
   DebugLog("Searching for " + name);
-  RequireFile(name, exit_code::kExitInfoMissing);
+  platform::DosFile file = OpenDropFile(name, platform::OpenMode::kReadWrite, exit_code::kExitInfoMissing);
   DebugLog("Reading EXITINFO.BBS");
-  platform::DosFile file = platform::DosFile::Open(name, platform::OpenMode::kReadWrite);
   platform::Bytes raw(ExitInfoRec::kSize);
   file.ReadExact(0, raw);
   file.Close();
@@ -187,8 +206,7 @@ ExitInfoRec ReadExitInfo(const std::string& name) {
 
 DropFileCaller ReadDoorSys(const std::string& name) {
   DebugLog("Looking for " + name);
-  RequireFile(name, exit_code::kDorinfoMissing);
-  const DoorSysFile file = DoorSysFile::Read(name);
+  const DoorSysFile file = ReadDoorSysFile(name);
   std::vector<std::string> lines;
   for (int n = 1; n <= kDoorSysLines; ++n) lines.push_back(file.Line(n));
   const DoorSysStyle style = file.Style();
@@ -211,8 +229,8 @@ DropFileCaller ReadDoorSys(const std::string& name) {
 DropFileCaller ReadDoor32Sys(const std::string& dir) {
   const std::string name = dir + "door32.sys";
   DebugLog("Looking for " + name);
-  RequireFile(name, exit_code::kDorinfoMissing);
-  const std::vector<std::string> line = ReadLines(name, kDoor32Lines);
+  const std::vector<std::string> line =
+      ReadLines(OpenDropFile(name, platform::OpenMode::kRead, exit_code::kDorinfoMissing), kDoor32Lines);
   DropFileCaller caller;
   caller.source = DropFileType::kDoor32Sys;
   caller.door32CommType = ValWord(line[0]);
@@ -233,7 +251,7 @@ DropFileCaller ReadDoor32Sys(const std::string& dir) {
   caller.nodeText = Door32Node(line[10]);
   DebugLog("Door32.Sys line type " + std::to_string(caller.door32CommType) + ", handle " + line[1]);
   caller.doorSysResults = FileExists(dir + "door.sys");
-  if (caller.doorSysResults) TakeCallerDetails(caller, DoorSysFile::Read(dir + "door.sys"));
+  if (caller.doorSysResults) TakeCallerDetails(caller, ReadDoorSysFile(dir + "door.sys"));
   return caller;
 }
 

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "doorkit/door_sys.h"
 #include "doorkit/session.h"
 #include "exitconv/exit_info_rec.h"
+#include "platform/files.h"
 
 namespace doorkit {
 
@@ -45,8 +47,22 @@ struct DropFileCaller {
   bool doorSysResults = false;  // a DOOR.SYS takes the account's changes
 };
 
+// Opens the drop file `name` as a file that the board, or anyone who may write its directory, put
+// there: only a regular file is opened (a symbolic link to one is followed). Missing: "Could not
+// find" in the debug log and exit code missingCode; a FIFO, a device or a directory in its place
+// is refused with the same code and the reason.
+platform::DosFile OpenDropFile(const std::string& name, platform::OpenMode mode, int missingCode);
+// Ends the program with `code` and the reason: in the debug log, in the door's activity log
+// (through the session's hook) and as the cause of the end, for the error log.
+[[noreturn]] void RefuseDropFile(const std::string& reason, int code);
+// The name of a drop file in the logs: upper case, without its directory.
+std::string DropFileLabel(const std::string& name);
+
+// DOOR.SYS `name` whole, opened as OpenDropFile opens it (exit code 4 when it is missing).
+DoorSysFile ReadDoorSysFile(const std::string& name);
+
 // Lines 1 to 12 of a DORINFO file as they stand (missing lines empty), each cut to 255 characters.
-std::vector<std::string> ReadDorinfoLines(const std::string& name);
+std::vector<std::string> ReadDorinfoLines(const platform::DosFile& file);
 // The DORINFO file `name`: board, sysop, port, speed, caller, graphics, level and minutes left.
 DropFileCaller ReadDorinfo(const std::string& name);
 // The EXITINFO.BBS record `name` holds.

@@ -108,8 +108,7 @@ void AssignOnlineMessageName() {
 // place; exit code 5 when the file is missing. Returns the changed record.
 ExitInfoRec ChangeExitInfo(const std::function<void(ExitInfoRec&)>& change) {
   const std::string name = Session().DropDir + "exitinfo.bbs";
-  if (!FileExists(name)) platform::Halt(exit_code::kExitInfoMissing);
-  platform::DosFile file = platform::DosFile::Open(name, platform::OpenMode::kReadWrite);
+  platform::DosFile file = OpenDropFile(name, platform::OpenMode::kReadWrite, exit_code::kExitInfoMissing);
   platform::Bytes raw(ExitInfoRec::kSize);
   file.ReadExact(0, raw);
   ExitInfoRec rec = ExitInfoRec::FromBytes(raw);
@@ -139,8 +138,8 @@ Account AccountOfCaller() {
 void RewriteDorinfoLine(int lineNumber, const std::string& value) {
   if (Session().DropFileRead != DropFileType::kDorinfo) return;
   const std::string name = Session().DropDir + DorinfoFileName();
-  if (!FileExists(name)) platform::Halt(exit_code::kDorinfoMissing);
-  std::vector<std::string> lines = ReadDorinfoLines(name);
+  std::vector<std::string> lines =
+      ReadDorinfoLines(OpenDropFile(name, platform::OpenMode::kRead, exit_code::kDorinfoMissing));
   lines[static_cast<std::size_t>(lineNumber - 1)] = value;
   std::string content;
   for (const std::string& line : lines) content += line + "\r\n";
@@ -153,8 +152,7 @@ void RewriteDorinfoLine(int lineNumber, const std::string& value) {
 void RewriteDoorSysLine(int n, const std::function<std::string(const std::string&)>& value) {
   if (!Session().DoorSysResults) return;
   const std::string name = Session().DropDir + "door.sys";
-  if (!FileExists(name)) platform::Halt(exit_code::kDorinfoMissing);
-  DoorSysFile file = DoorSysFile::Read(name);
+  DoorSysFile file = ReadDoorSysFile(name);
   if (file.Style() == DoorSysStyle::kRemoteAccess111) return;
   if (file.SetLine(n, value(file.Line(n)))) file.Write(name);
 }

@@ -52,7 +52,7 @@ struct DoorSession {
   std::string BaudText;                 // 35
   std::array<std::string, 4> FlagTexts;  // sets A..D, 8 characters 'X'/'-' each
   exitconv::ExitInfoRec ExitInfo;
-  std::string DropPassword;  // DOOR.SYS line 14 when there is no EXITINFO.BBS; often left blank
+  std::string DropPassword;  // DOOR.SYS line 14 without trailing blanks, when there is no EXITINFO.BBS; often blank
   bool ExitInfoRead = false;
   DropFileType DropFileRead = DropFileType::kDorinfo;  // the account operations write back to it
   std::string BbsName;         // 255, upper case
@@ -132,6 +132,8 @@ struct DoorSession {
   std::array<SysopKey, kSysopKeySlots> SysopKeys;
   Routine OnTimeLow = [] {};
   Routine OnExit = [] {};
+  // The reason the kit refuses a drop file, for the door's activity log, just before it ends.
+  std::function<void(const std::string& reason)> OnDropFileRefused = [](const std::string&) {};
 
   // Status line.
   std::array<std::string, kStatusLayouts> StatusTop;     // row 24 of layouts 1..10 (index 0 = layout 1)

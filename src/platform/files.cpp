@@ -295,6 +295,21 @@ DosFile DosFile::Open(std::string_view dosPath, OpenMode mode, Where where) {
   throw RunTimeError(error, SiteId(where), "cannot open " + std::string(dosPath));
 }
 
+std::optional<DosFile> DosFile::OpenRegular(std::string_view dosPath, OpenMode mode, EntryKind* kind, Where where) {
+  const ResolvedName name = ResolveName(dosPath);
+  *kind = EntryKind::kMissing;
+  if (name.error != 0 || !name.exists) return std::nullopt;
+  const bool writing = mode != OpenMode::kRead;
+  const RegularFileOpen file = OpenRegularFile(name.path, writing ? FileAccess::kReadWrite : FileAccess::kRead);
+  *kind = file.kind;
+  if (file.kind != EntryKind::kRegular) return std::nullopt;
+  if (file.fd < 0) throw RunTimeError(DosErrorFromErrno(file.error, false), SiteId(where), "cannot open " + name.path);
+  DosFile opened(file.fd, name.path, false, false);
+  struct stat st{};
+  if (writing && ::fstat(file.fd, &st) == 0 && ModeDeniesWrite(st)) FailReadOnly(name.path, where);
+  return opened;
+}
+
 bool DosFile::StillNamed() const {
   struct stat open{};
   struct stat named{};
@@ -387,6 +402,21 @@ void DosFile::Close(Where where) {
 
 Bytes ReadWholeFile(std::string_view dosPath, DosFile::Where where) {
   return DosFile::Open(dosPath, OpenMode::kRead, where).ReadAll(where);
+}
+
+bool MayWriteInPlace(std::string_view dosPath) {
+  const ResolvedName name = ResolveName(dosPath);
+  struct stat st{};
+  return name.error == 0 && ::stat(name.path.c_str(), &st) == 0 && !ModeDeniesWrite(st) &&
+         ::faccessat(AT_FDCWD, name.path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+bool MayReplace(std::string_view dosPath) {
+  if (!MayWriteInPlace(dosPath)) return false;
+  const std::string path = ResolveName(dosPath).path;
+  const std::size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  return ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 void ReplaceFileAtomically(std::string_view dosPath, ByteSpan bytes, DosFile::Where where) {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/untrusted_file.h"
+
 namespace platform {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -54,6 +56,13 @@ class DosFile {
   static DosFile Open(std::string_view dosPath, OpenMode mode, Where where = Where::current());
   // Opens or returns nothing, with the DOS error number in *error.
   static std::optional<DosFile> TryOpen(std::string_view dosPath, OpenMode mode, int* error = nullptr);
+  // Opens an existing file that others may have put at the name (a drop file) for reading (kRead)
+  // or for reading and writing (kReadWrite), only when it is a regular file (a symbolic link to
+  // one is followed): a FIFO, a device or a directory is never opened, and nothing is returned
+  // with *kind telling what stands there. A regular file that does not open throws RunTimeError
+  // as Open does.
+  static std::optional<DosFile> OpenRegular(std::string_view dosPath, OpenMode mode, EntryKind* kind,
+                                            Where where = Where::current());
 
   DosFile(DosFile&& other) noexcept;
   DosFile& operator=(DosFile&& other) noexcept;
@@ -95,6 +104,14 @@ class DosFile {
 
 // Reads a whole file, throwing RunTimeError when it cannot be opened or read.
 Bytes ReadWholeFile(std::string_view dosPath, DosFile::Where where = DosFile::Where::current());
+
+// True when the existing file may be written where it stands: its mode grants the program's user
+// write permission (the read-only attribute, which counts for root too) and the system lets it
+// write there (no read-only filesystem).
+bool MayWriteInPlace(std::string_view dosPath);
+// True when the existing file may also be replaced (ReplaceFileAtomically): it may be written and
+// a temporary file may be made and renamed in its directory.
+bool MayReplace(std::string_view dosPath);
 
 // Replaces the file at dosPath (keeping the spelling of an existing file) with bytes: they go to a
 // temporary file in the same directory, are flushed to disk, and the temporary file is renamed over

@@ -51,7 +51,7 @@ EntryKind LookBeforeOpen(const std::string& path) {
   return KindOf(st.st_mode);
 }
 
-RegularFileOpen OpenRegularFile(const std::string& path) {
+RegularFileOpen OpenRegularFile(const std::string& path, FileAccess access) {
   RegularFileOpen result;
   // An O_PATH descriptor names the file without opening it: no driver's open runs, no FIFO waits.
   const int handle = OpenRetryingInterrupts(path.c_str(), O_PATH | O_CLOEXEC);
@@ -68,10 +68,11 @@ RegularFileOpen OpenRegularFile(const std::string& path) {
     result.kind = KindOf(st.st_mode);
   }
   if (result.kind == EntryKind::kRegular) {
-    // Reopening through the descriptor's /proc entry opens that same file, checked for read
+    // Reopening through the descriptor's /proc entry opens that same file, checked for
     // permission as an open by name would be.
     const std::string self = "/proc/self/fd/" + std::to_string(handle);
-    result.fd = OpenRetryingInterrupts(self.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int mode = access == FileAccess::kReadWrite ? O_RDWR : O_RDONLY;
+    result.fd = OpenRetryingInterrupts(self.c_str(), mode | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (result.fd < 0) result.error = errno;
   }
   Sys().close(handle);

@@ -27,14 +27,16 @@ const char* EntryKindText(EntryKind kind);
 EntryKind LookBeforeOpen(const std::string& path);
 
 struct RegularFileOpen {
-  int fd = -1;        // open for reading, or -1; the caller closes it
+  int fd = -1;        // open as asked, or -1; the caller closes it
   EntryKind kind = EntryKind::kMissing;
   int error = 0;      // errno of the failed look or open (EACCES for another user's 0600 file)
 };
 
-// Opens `path` for reading, without blocking and never as a controlling terminal, only when it is
-// a regular file; anything else is left unopened and told by its kind.
-RegularFileOpen OpenRegularFile(const std::string& path);
+enum class FileAccess { kRead, kReadWrite };
+
+// Opens `path` for reading (or reading and writing), without blocking and never as a controlling
+// terminal, only when it is a regular file; anything else is left unopened and told by its kind.
+RegularFileOpen OpenRegularFile(const std::string& path, FileAccess access = FileAccess::kRead);
 
 struct SmallFileRead {
   EntryKind kind = EntryKind::kMissing;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "doorkit/drop_file_readers.h"
+#include "doorkit/strings.h"
 #include "drop_test_support.h"
 #include "exitconv/exit_info_rec.h"
 #include "support/kit_fixture.h"
@@ -155,6 +157,66 @@ TEST_F(DropFilesTest, MissingDropFiles) {
   session.UseDoorSys = true;
   EXPECT_EQ(ExitCodeOf([] { GetDorinfo("1", ""); }), 4);
   EXPECT_EQ(KitLines().back(), "Could not find door.sys");
+}
+
+// What stands at a drop file's name is looked at before it is opened: a FIFO would block the
+// door, a device raise a line, a directory end it with a run-time error. Each is refused with the
+// code of a missing file and the reason; a symbolic link to a regular file is read as the file.
+TEST_F(DropFilesTest, ADropFileThatIsNoRegularFileIsRefusedWithTheMissingFilesCode) {
+  struct Mode {
+    const char* file;
+    std::function<void()> use;
+    int code;
+  };
+  const Mode modes[] = {
+      {"dorinfo1.def", [] {}, 4},
+      {"exitinfo.bbs", [] {}, 5},
+      {"door.sys", [] { Session().UseDoorSys = true; Session().ExitInfoBased = false; }, 4},
+      {"door32.sys", [] { Session().UseDoor32Sys = true; Session().ExitInfoBased = false; }, 4},
+  };
+  struct Stand {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+  };
+  const Stand stands[] = {
+      {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+      {"a directory", [](const std::string& path) { std::filesystem::create_directory(path); }},
+      {"a device", [](const std::string& path) { std::filesystem::create_symlink("/dev/null", path); }},
+  };
+  for (const Mode& mode : modes) {
+    for (const Stand& stand : stands) {
+      SCOPED_TRACE(std::string(mode.file) + " is " + stand.what);
+      ResetSession();
+      session.ProgramDir = dir.Path();
+      dir.Write("dorinfo1.def", Dorinfo(StandardLines()));
+      WriteExitInfo({});
+      std::filesystem::remove(dir.File(mode.file));
+      stand.make(dir.File(mode.file));
+      mode.use();
+      std::vector<std::string> refusals;
+      Session().OnDropFileRefused = [&](const std::string& reason) { refusals.push_back(reason); };
+      const std::string reason = UpperStr(mode.file) + " is " + stand.what + ", not a drop file";
+      try {
+        GetDorinfo("1", "");
+        ADD_FAILURE() << "read";
+      } catch (const platform::ProgramEnd& end) {
+        EXPECT_EQ(end.code, mode.code);
+        EXPECT_EQ(end.cause.step, reason);
+      }
+      EXPECT_EQ(refusals, std::vector<std::string>{reason});
+      std::filesystem::remove(dir.File(mode.file));
+    }
+  }
+  ResetSession();
+  session.ProgramDir = dir.Path();
+  dir.Write("elsewhere.def", Dorinfo(StandardLines()));
+  std::filesystem::remove(dir.File("dorinfo1.def"));
+  std::filesystem::create_symlink(dir.File("elsewhere.def"), dir.File("dorinfo1.def"));
+  WriteExitInfo({});
+  GetDorinfo("1", "");
+  EXPECT_EQ(session.CallerName, "John Smith");
+  SetSecurityLevel(30);
+  EXPECT_EQ(ReadDorinfoLines(platform::DosFile::Open("dorinfo1.def", platform::OpenMode::kRead))[10], "30");
 }
 
 TEST_F(DropFilesTest, ADropFileDirectoryIsUsedForBothFiles) {

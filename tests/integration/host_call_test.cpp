@@ -2,6 +2,7 @@
 // standard input and output (a getty-started board) or as a descriptor DOOR32.SYS names, the
 // caller read from DOOR.SYS or DOOR32.SYS, the upgrade written back into DOOR.SYS.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <regex>
 
@@ -25,6 +27,7 @@ using testsupport::DoorStart;
 using testsupport::FirstCallSteps;
 using testsupport::WithoutAnsi;
 using ::testing::Contains;
+using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
 using ::testing::IsSupersetOf;
 using ::testing::Not;
@@ -119,6 +122,7 @@ TEST_F(HostCall, TheLineOnStandardIoWithTheLocalScreenOnASecondTerminal) {
   // The hang-up and the redial of the callback went over the inherited line.
   EXPECT_THAT(rig.ActivityLog(), IsSupersetOf({"Hanging up the modem", "Dialed ATDT555-1234", "Reconnected with a modem"}));
   EXPECT_THAT(call.localScreen, HasSubstr(kKitBanner));
+  EXPECT_THAT(call.localScreen, ContainsRegex("\x1b\\[3[0-7]m")) << "in colour, as the console's type has them";
   EXPECT_THAT(call.callerSaw, Not(HasSubstr(kKitBanner)));
 }
 
@@ -200,6 +204,8 @@ TEST_F(HostCall, DoorSysModeWritesTheUpgradeIntoTheLinesHostsReadBack) {
 TEST_F(HostCall, DoorSysModeRefusesTheCallbackWithNoPasswordToCheck) {
   std::string blankPassword = DoorSys("COM1:", "01/01/93");
   blankPassword.replace(blankPassword.find("\r\nDEMO\r\n"), 8, "\r\n\r\n");
+  std::string blanksPassword = DoorSys("COM1:", "01/01/93");
+  blanksPassword.replace(blanksPassword.find("\r\nDEMO\r\n"), 8, "\r\n   \r\n");
   const struct {
     const char* what;
     std::string doorSys;
@@ -209,6 +215,7 @@ TEST_F(HostCall, DoorSysModeRefusesTheCallbackWithNoPasswordToCheck) {
        {"DOOR.SYS is RemoteAccess 1.11 style: no security level to upgrade in it",
         "No password in DOOR.SYS to check: callback refused"}},
       {"line 14 blank", blankPassword, {"No password in DOOR.SYS to check: callback refused"}},
+      {"line 14 of blanks", blanksPassword, {"No password in DOOR.SYS to check: callback refused"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -298,6 +305,29 @@ TEST_F(HostCall, BadHostDropFilesEndTheDoorWithAReasonAndWriteNothing) {
     if (!c.doorSys.empty()) {
       EXPECT_EQ(rig.NodeFile("DOOR.SYS"), c.doorSys);
     }
+  }
+}
+
+// A FIFO in the place of DOOR.SYS would block the door's open, a directory end it with a
+// run-time error: both are refused as a missing DOOR.SYS, with the reason in both logs.
+TEST_F(HostCall, ADoorSysThatIsNoFileEndsWithFourAndTheReason) {
+  const struct {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+  } cases[] = {
+      {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+      {"a directory", [](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0700), 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CallRig rig;
+    LeaveOnlyHostFiles(rig);
+    c.make(rig.NodeDir() + "DOOR.SYS");
+    rig.StartDoorWith(WithArgs({"/DOORSYS"}));
+    EXPECT_EQ(rig.RunWithoutCall(), 4);
+    const std::string reason = std::string("DOOR.SYS is ") + c.what + ", not a drop file";
+    EXPECT_THAT(rig.ActivityLog(), Contains(reason));
+    EXPECT_THAT(rig.DoorFile("TELVER01.ERR"), HasSubstr("   " + reason + "\r\n"));
   }
 }
 
