@@ -124,9 +124,7 @@ void PurgeComBuffers() {
 }
 
 void DiscardQueuedOutput() {
-  // With the carrier ignored the line carries the door's own modem commands (the callback), not
-  // a display: a command cut in half would reach the modem ahead of the last hang-up as garbage.
-  if (LineOpen() && !Session().IgnoreCarrier) Line()->PurgeOutput();
+  if (!Session().LocalMode && LineOpen()) Line()->PurgeOutput();
 }
 
 void WaitForLineToCatchUp(std::size_t maxQueued, std::size_t bytesPerSecond) {

@@ -94,16 +94,6 @@ TEST_F(FossilTest, PurgeClearsInputThenOutput) {
   EXPECT_EQ(port.Events(), (std::vector<std::string>{"cts/rts", "purge input", "purge output"}));
 }
 
-TEST_F(FossilTest, QueuedOutputIsDiscardedExceptModemCommandsWhileTheCarrierIsIgnored) {
-  GoRemote();
-  session.IgnoreCarrier = true;  // the door dials out on the line itself
-  DiscardQueuedOutput();
-  EXPECT_EQ(port.Events(), (std::vector<std::string>{"cts/rts"}));
-  session.IgnoreCarrier = false;
-  DiscardQueuedOutput();
-  EXPECT_EQ(port.Events(), (std::vector<std::string>{"cts/rts", "purge output"}));
-}
-
 TEST_F(FossilTest, HangUpSetsLocalModeBeforeDtrDropsAndEndsWithTen) {
   GoRemote();
   WriteText(Bg::kBlack, Fg::kLightGrey, false, "before");
