@@ -47,13 +47,10 @@ void ToLocalScreen(std::string_view text) { doorkit::LocalWriteLine(Bg::kBlack, 
 
 void CheckDoorSysLines(const std::string& name) {
   const doorkit::DoorSysFile file = doorkit::DoorSysFile::Read(name);
-  const bool oldStyle = file.Style() == doorkit::DoorSysStyle::kRemoteAccess111;
-  const int needed = oldStyle ? kRemoteAccess111LinesNeeded : kGapLinesNeeded;
-  if (file.LineCount() < needed) {
-    const std::string lines = std::to_string(file.LineCount());
-    RefuseDropFile("DOOR.SYS has " + lines + " lines, the door needs " + std::to_string(needed), exit_code::kDorinfoMissing);
-  }
-  if (oldStyle) WriteLog("DOOR.SYS is RemoteAccess 1.11 style: no security level to upgrade in it");
+  if (const std::string shortfall = DoorSysShortfall(file); !shortfall.empty())
+    RefuseDropFile(shortfall, exit_code::kDorinfoMissing);
+  if (file.Style() == doorkit::DoorSysStyle::kRemoteAccess111)
+    WriteLog("DOOR.SYS is RemoteAccess 1.11 style: no security level to upgrade in it");
 }
 
 // A line DOOR32.SYS names that cannot be called back: the caller hears why in one line on it.
@@ -82,6 +79,13 @@ void UseHostDropFile() {
 }
 
 }  // namespace
+
+std::string DoorSysShortfall(const doorkit::DoorSysFile& file) {
+  const bool oldStyle = file.Style() == doorkit::DoorSysStyle::kRemoteAccess111;
+  const int needed = oldStyle ? kRemoteAccess111LinesNeeded : kGapLinesNeeded;
+  if (file.LineCount() >= needed) return "";
+  return "DOOR.SYS has " + std::to_string(file.LineCount()) + " lines, the door needs " + std::to_string(needed);
+}
 
 void UseDoorSysMode() {
   UseHostDropFile();

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "doorkit/door_sys.h"
+
 namespace door {
 
 // The command-line switches of the two modes.
@@ -19,6 +21,10 @@ void UseDoor32Mode();
 // Descriptors the caller's line is on by the drop file, known before the drop files are read:
 // the serial handle of DOOR32.SYS in the current directory when the arguments give /DOOR32.
 std::vector<int> DropFileLineDescriptors(const std::vector<std::string>& args);
+
+// The refusal of a DOOR.SYS without the lines the door reads and writes ("DOOR.SYS has 12 lines,
+// the door needs 25"); empty when it has them.
+std::string DoorSysShortfall(const doorkit::DoorSysFile& file);
 
 // After the drop file has been read: ends the door when it cannot serve the caller (a DOOR.SYS
 // without the lines the door reads and writes, exit 4; a DOOR32.SYS line that cannot be called

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "door/check_mode.h"
 #include "door/exit_codes.h"
 #include "door/host_drop_files.h"
 #include "door/program_dir_check.h"
@@ -21,8 +22,10 @@ namespace door {
 int TelverMain(int argc, char** argv) {
   if (const auto answered = platform::AnswerInfoRequest(argc, argv, TelverUsage(), TelverVersion())) return *answered;
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  doorkit::KeepStandardErrorOffTheLine(DropFileLineDescriptors(args));
   platform::RecordInvocation(argc > 0 ? argv[0] : "");
+  // The check reports on standard output, wherever that is, and changes no descriptor.
+  if (CheckModeAsked(args)) return RunCheckMode(args);
+  doorkit::KeepStandardErrorOffTheLine(DropFileLineDescriptors(args));
   if (!ProgramDirUsable(platform::ProgramDir(), ZQ_INSTALL_BINDIR)) return exit_code::kProgramDirNotWritable;
   platform::InstallSignalHandlers();
   const platform::ExitState end = platform::RunToExit([&args] { RunTelver(args); }, doorkit::KitExitHandler);

@@ -5,6 +5,7 @@ namespace door {
 // One line per switch, setting, file and exit code, in the order of the man page.
 std::string_view TelverUsage() {
   return R"(Usage: telver [/N<node>] [/DEBUG] [/L] [/NOAC] [/DOORSYS | /DOOR32]
+       telver [/N<node>] [/DOORSYS | /DOOR32] --check | --check-modem
        telver --help | -h | --version
 
 TELVER verifies a new caller of a bulletin board by calling the caller's modem back. The board
@@ -19,6 +20,11 @@ Switches (any case; other arguments are ignored):
   /NOAC         strip the board's own area code from long-distance numbers
   /DOORSYS      read the caller from DOOR.SYS and write the upgrade back into it
   /DOOR32       read the caller from DOOR32.SYS; a serial line is the descriptor it names
+  --check       check the set-up as a start with the same switches and environment would find
+                it, one line per item with its verdict (ok, warning, error); writes, changes
+                and locks nothing; exit 0 all in order, 1 the door runs with something off or
+                skipped, 2 the door would not run. Run it in the node directory.
+  --check-modem the same, and an AT command to the modem on a line the check may open
   --help, -h    show this text;  --version  show the version
 
 Environment:

@@ -54,10 +54,17 @@ int CursesColour(int pc) { return AnsiColorFromPc(pc & 7) + ((pc & 8) ? 8 : 0); 
 }  // namespace
 
 TerminalType CursesRenderer::Probe(int outFd, const std::string& typeVariable) {
+  if (::isatty(outFd) == 1) return DescribeType(outFd, typeVariable);
   TerminalType type;
   type.variable = typeVariable;
   type.term = GetEnv(typeVariable);
-  if (::isatty(outFd) != 1) return type;
+  return type;
+}
+
+TerminalType CursesRenderer::DescribeType(int fd, const std::string& typeVariable) {
+  TerminalType type;
+  type.variable = typeVariable;
+  type.term = GetEnv(typeVariable);
   if (type.term.empty()) {
     type.verdict = TerminalType::Verdict::kUnset;
     return type;
@@ -66,7 +73,7 @@ TerminalType CursesRenderer::Probe(int outFd, const std::string& typeVariable) {
   for (const std::string& candidate : {type.term, FallbackTerminalType(type.term)}) {
     if (candidate.empty()) continue;
     int status = 0;
-    if (setupterm(candidate.c_str(), outFd, &status) != OK) {
+    if (setupterm(candidate.c_str(), fd, &status) != OK) {
       if (status == 1) type.verdict = TerminalType::Verdict::kNotFullScreen;  // a printing terminal
       if (status != 0) return type;
       continue;  // no such description: try the close one
