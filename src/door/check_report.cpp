@@ -1,42 +1,28 @@
 #include "door/check_report.h"
 
-#include <algorithm>
+#include <string>
 
-#include "door/exit_texts.h"
-#include "platform/run_error.h"
+#include "doorkit/strings.h"
 
 namespace door {
-namespace {
 
-std::string EndText(const platform::ProgramEnd& end) {
-  std::string text = "the door would end here with exit code " + std::to_string(end.code) + " (" +
-                     ExitReasonText(end.code) + ")";
-  if (end.cause.Known()) text += ": " + CauseText(end.cause);
-  return text;
+void CheckReport::Add(Verdict verdict, std::string_view item, std::string_view text) {
+  const char* word = verdict == Verdict::kOk ? "ok      " : verdict == Verdict::kWarning ? "warning " : "error   ";
+  // Names and values come from files anyone with access to the board may write: no control byte
+  // reaches the sysop's terminal.
+  const std::string line = doorkit::VisibleControls(std::string(item) + ": " + std::string(text));
+  std::fprintf(out_, "%s %s\n", word, line.c_str());
+  std::fflush(out_);
+  if (verdict > worst_) worst_ = verdict;
 }
 
-}  // namespace
-
-Verdicts Guarded(const std::string& item, const std::function<Verdicts()>& check) {
-  try {
-    return check();
-  } catch (const platform::ProgramEnd& end) {
-    return {Error(item, EndText(end))};
-  } catch (const platform::RunTimeError& fault) {
-    return {Error(item, "run-time error " + std::to_string(fault.Code()) + " (" + ErrorText(fault.Code()) + "): " +
-                            fault.what())};
+int CheckReport::ExitCode() const {
+  switch (worst_) {
+    case Verdict::kOk: return 0;
+    case Verdict::kWarning: return 1;
+    case Verdict::kError: return 2;
   }
-}
-
-std::string ReportLine(const Verdict& verdict) {
-  static constexpr const char* kWords[] = {"ok      ", "warning ", "error   "};
-  return kWords[static_cast<int>(verdict.level)] + verdict.item + ": " + verdict.text;
-}
-
-int CheckExitCode(const Verdicts& verdicts) {
-  Level worst = Level::kOk;
-  for (const Verdict& v : verdicts) worst = std::max(worst, v.level);
-  return static_cast<int>(worst);
+  return 2;
 }
 
 }  // namespace door

@@ -1,50 +1,31 @@
 #pragma once
-// The report of `telver --check`: one line per item, each with a plain verdict, and the exit code
-// the worst verdict stands for.
-#include <functional>
-#include <optional>
-#include <string>
-#include <vector>
-
-#include "config/callback_config.h"
-#include "doorkit/drop_file_readers.h"
-#include "doorkit/session.h"
+// The check mode's report: one line per item on standard output, each with a plain verdict, and
+// the exit code the worst verdict gives.
+#include <cstdio>
+#include <string_view>
 
 namespace door {
 
-// ok: in order; warning: the door runs, with something off or skipped; error: it would not run.
-enum class Level { kOk = 0, kWarning = 1, kError = 2 };
-
-struct Verdict {
-  Level level = Level::kOk;
-  std::string item;  // what was looked at ("TELVER.CFG", "line")
-  std::string text;  // what was found
+enum class Verdict {
+  kOk,       // in order
+  kWarning,  // the door runs, with something off or skipped
+  kError,    // the door would not run
 };
 
-inline Verdict Ok(std::string item, std::string text) { return {Level::kOk, std::move(item), std::move(text)}; }
-inline Verdict Warning(std::string item, std::string text) {
-  return {Level::kWarning, std::move(item), std::move(text)};
-}
-inline Verdict Error(std::string item, std::string text) { return {Level::kError, std::move(item), std::move(text)}; }
+class CheckReport {
+ public:
+  explicit CheckReport(std::FILE* out) : out_(out) {}
+  // "ok       item: text", "warning  item: text" or "error    item: text".
+  void Add(Verdict verdict, std::string_view item, std::string_view text);
+  void Ok(std::string_view item, std::string_view text) { Add(Verdict::kOk, item, text); }
+  void Warn(std::string_view item, std::string_view text) { Add(Verdict::kWarning, item, text); }
+  void Fail(std::string_view item, std::string_view text) { Add(Verdict::kError, item, text); }
+  // 0 when every item was in order, 1 with a warning, 2 with an error.
+  int ExitCode() const;
 
-// What the earlier checks found that later ones build on, as the door's start would have it.
-struct CheckContext {
-  bool checkModem = false;                        // --check-modem: talk to the modem on the line
-  std::optional<config::CallbackConfig> config;   // TELVER.CFG, when it could be read
-  std::optional<doorkit::DropFileCaller> caller;  // the drop file, when it could be read
-  doorkit::BbsType bbs = doorkit::BbsType::kNone; // the board type the drop file shows
+ private:
+  std::FILE* out_;
+  Verdict worst_ = Verdict::kOk;
 };
-
-using Verdicts = std::vector<Verdict>;
-
-// Runs a check the way the door runs the same step: an end the door would take there (a missing
-// drop file's exit code) or a run-time error becomes an error verdict on `item`.
-Verdicts Guarded(const std::string& item, const std::function<Verdicts()>& check);
-
-// The report line of a verdict: "ok       item: text".
-std::string ReportLine(const Verdict& verdict);
-
-// 0 when every verdict is ok, 1 with a warning, 2 with an error.
-int CheckExitCode(const Verdicts& verdicts);
 
 }  // namespace door

@@ -42,13 +42,13 @@ void ToLocalScreen(std::string_view text) { doorkit::LocalWriteLine(Bg::kBlack, 
 [[noreturn]] void RefuseDropFile(const std::string& reason, int code) {
   ToLocalScreen(reason);
   WriteLog(reason);
-  platform::Halt(code);
+  platform::Halt(code, {reason, 0, {}});
 }
 
 void CheckDoorSysLines(const std::string& name) {
   const doorkit::DoorSysFile file = doorkit::DoorSysFile::Read(name);
-  if (const std::string shortfall = DoorSysShortfall(file); !shortfall.empty())
-    RefuseDropFile(shortfall, exit_code::kDorinfoMissing);
+  if (const std::optional<std::string> shortage = DoorSysShortage(file))
+    RefuseDropFile(*shortage, exit_code::kDorinfoMissing);
   if (file.Style() == doorkit::DoorSysStyle::kRemoteAccess111)
     WriteLog("DOOR.SYS is RemoteAccess 1.11 style: no security level to upgrade in it");
 }
@@ -80,10 +80,10 @@ void UseHostDropFile() {
 
 }  // namespace
 
-std::string DoorSysShortfall(const doorkit::DoorSysFile& file) {
-  const bool oldStyle = file.Style() == doorkit::DoorSysStyle::kRemoteAccess111;
-  const int needed = oldStyle ? kRemoteAccess111LinesNeeded : kGapLinesNeeded;
-  if (file.LineCount() >= needed) return "";
+std::optional<std::string> DoorSysShortage(const doorkit::DoorSysFile& file) {
+  const int needed =
+      file.Style() == doorkit::DoorSysStyle::kRemoteAccess111 ? kRemoteAccess111LinesNeeded : kGapLinesNeeded;
+  if (file.LineCount() >= needed) return std::nullopt;
   return "DOOR.SYS has " + std::to_string(file.LineCount()) + " lines, the door needs " + std::to_string(needed);
 }
 
@@ -126,6 +126,15 @@ void RequirePasswordToCheck() {
   doorkit::WriteLine(Bg::kBlack, Fg::kYellow, false, "Please ask the sysop to verify you.");
   WriteLog("No password in DOOR.SYS to check: callback refused");
   platform::Halt(exit_code::kNormal);
+}
+
+std::string UpgradeLogText(bool dateSet) {
+  if (!WithoutExitInfo()) return "Security and flags updated";
+  const doorkit::DoorSession& s = doorkit::Session();
+  const std::string level = "Security level " + std::to_string(s.CallerSecurity);
+  if (!s.DoorSysResults) return level + " for this call only: no DOOR.SYS to write it to";
+  const std::string date = dateSet ? " and expiry date " + s.ExitInfo.Get(exitconv::ExitInfoRec::kSubDate) : "";
+  return level + date + " written to DOOR.SYS";
 }
 
 bool PasswordMatches(std::string_view typed) {

@@ -22,10 +22,11 @@ namespace door {
 int TelverMain(int argc, char** argv) {
   if (const auto answered = platform::AnswerInfoRequest(argc, argv, TelverUsage(), TelverVersion())) return *answered;
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  platform::RecordInvocation(argc > 0 ? argv[0] : "");
-  // The check reports on standard output, wherever that is, and changes no descriptor.
-  if (CheckModeAsked(args)) return RunCheckMode(args);
   doorkit::KeepStandardErrorOffTheLine(DropFileLineDescriptors(args));
+  platform::RecordInvocation(argc > 0 ? argv[0] : "");
+  // The check looks at everything and starts nothing: no terminal, no signal handlers, no exit
+  // routine, no clean-up of the start.
+  if (CheckRequested(args)) return RunCheck(args, stdout);
   if (!ProgramDirUsable(platform::ProgramDir(), ZQ_INSTALL_BINDIR)) return exit_code::kProgramDirNotWritable;
   platform::InstallSignalHandlers();
   const platform::ExitState end = platform::RunToExit([&args] { RunTelver(args); }, doorkit::KitExitHandler);

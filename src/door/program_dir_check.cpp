@@ -21,20 +21,19 @@ bool SameDirectory(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::string ProgramDirProblem(const std::string& dir, const std::string& installDir) {
+std::optional<std::string> ProgramDirProblem(const std::string& dir, const std::string& installDir) {
   if (!installDir.empty() && SameDirectory(dir, installDir))
     return "TELVER does not keep its files in " + dir + ", the directory it is installed in.";
   // The door writes with its effective ids, so those are the ones asked about.
-  if (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return "";
+  if (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return std::nullopt;
   const int error = errno;
   return "TELVER cannot write in its program directory " + dir + " (" + std::strerror(error) + ").";
 }
 
 bool ProgramDirUsable(const std::string& dir, const std::string& installDir) {
-  const std::string problem = ProgramDirProblem(dir, installDir);
-  if (problem.empty()) return true;
-  std::fprintf(stderr, "%s\n%s", problem.c_str(), kWayOut);
-  return false;
+  const std::optional<std::string> problem = ProgramDirProblem(dir, installDir);
+  if (problem) std::fprintf(stderr, "%s\n%s", problem->c_str(), kWayOut);
+  return !problem;
 }
 
 }  // namespace door

@@ -74,6 +74,7 @@ struct DoorSession {
   BbsType Bbs = BbsType::kNone;
   bool DropFileConverted = false;
   BbsType ConvertedFrom = BbsType::kNone;  // the layout converted at start; GetSysDir may clear Bbs
+  std::string BoardVariableMissing;  // "RA" or "QUICK" when GetSysDir found it unset and cleared Bbs
 
   // Switches.
   bool DebugEnabled = false;

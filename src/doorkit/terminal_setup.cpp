@@ -22,6 +22,8 @@ namespace doorkit {
 namespace {
 
 constexpr int kComPorts = 4;
+// Names the type of the ZQ_CONSOLE terminal, which need not be the caller's (TERM under a getty).
+constexpr const char* kConsoleTypeVariable = "ZQ_CONSOLE_TERM";
 
 // The program's clock, which shows the local screen before each wait: what was written before a
 // pause is on the sysop's terminal while the program waits.

@@ -10,9 +10,6 @@
 
 namespace doorkit {
 
-// The setting that names the type of the ZQ_CONSOLE terminal (TERM without it).
-inline constexpr const char* kConsoleTypeVariable = "ZQ_CONSOLE_TERM";
-
 // When standard error is the caller's line, points it at the ZQ_CONSOLE terminal, or nowhere, so
 // that no message for the sysop (nor one of the run-time library) can reach the caller. `lineFds`
 // as for StartTerminal; run before anything is written.

@@ -34,17 +34,10 @@ int CursesColour(int pc) { return AnsiColorFromPc(pc & 7) + ((pc & 8) ? 8 : 0); 
 }  // namespace
 
 TerminalType CursesRenderer::Probe(int outFd, const std::string& typeVariable) {
-  if (::isatty(outFd) == 1) return DescribeType(outFd, typeVariable);
   TerminalType type;
   type.variable = typeVariable;
   type.term = GetEnv(typeVariable);
-  return type;
-}
-
-TerminalType CursesRenderer::DescribeType(int fd, const std::string& typeVariable) {
-  TerminalType type;
-  type.variable = typeVariable;
-  type.term = GetEnv(typeVariable);
+  if (::isatty(outFd) != 1) return type;
   if (type.term.empty()) {
     type.verdict = TerminalType::Verdict::kUnset;
     return type;
@@ -53,7 +46,7 @@ TerminalType CursesRenderer::DescribeType(int fd, const std::string& typeVariabl
   for (const std::string& candidate : {type.term, FallbackTerminalType(type.term)}) {
     if (candidate.empty()) continue;
     int status = 0;
-    if (setupterm(candidate.c_str(), fd, &status) != OK) {
+    if (setupterm(candidate.c_str(), outFd, &status) != OK) {
       if (status == 1) type.verdict = TerminalType::Verdict::kNotFullScreen;  // a printing terminal
       if (status != 0) return type;
       continue;  // no such description: try the close one

@@ -25,9 +25,6 @@ class CursesRenderer {
   // Whether ncurses can drive the terminal on `outFd` as the type the environment variable
   // `typeVariable` names, and with which description.
   static TerminalType Probe(int outFd, const std::string& typeVariable = "TERM");
-  // The same for a terminal of that type whether or not `fd` is one (the descriptor only tells
-  // ncurses a size): what a check made away from the terminal reports.
-  static TerminalType DescribeType(int fd, const std::string& typeVariable);
 
   // Draws on `outFd` with the description `type` names, in `charset`, the set of the program's
   // LC_CTYPE; the terminal's modes are the caller's.

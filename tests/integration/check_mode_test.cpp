@@ -1,167 +1,219 @@
-// `telver --check` on the sample board as shipped and on set-ups with one fault each: the line that
-// names the fault, the exit code, and every file of the board as it was, bytes and times.
-#include <sys/stat.h>
-
+// telver --check on the sample board as shipped and on set-ups broken one fault at a time: the
+// line that names the fault, the exit code, and the board left exactly as it was.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
-#include <sstream>
+#include <regex>
+#include <string>
+#include <vector>
 
-#include "child_program.h"
-#include "config/callback_config.h"
-#include "support/temp_dir.h"
+#include "call_rig.h"
+#include "support/pseudo_terminal.h"
 
+namespace testsupport {
 namespace {
 
-namespace fs = std::filesystem;
-using ::testing::HasSubstr;
-using ::testing::Not;
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every entry below root with its bytes, mode and change times, but for the check's own output.
+struct Entry {
+  std::string bytes;
+  mode_t mode;
+  struct timespec modified;
+  struct timespec changed;
+  bool operator==(const Entry& other) const {
+    return bytes == other.bytes && mode == other.mode && modified.tv_sec == other.modified.tv_sec &&
+           modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec &&
+           changed.tv_nsec == other.changed.tv_nsec;
+  }
+};
+std::map<std::string, Entry> Snapshot(const std::string& root) {
+  std::map<std::string, Entry> entries;
+  for (const auto& item : std::filesystem::recursive_directory_iterator(root)) {
+    const std::string path = item.path().string();
+    if (item.path().filename() == "screen") continue;
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    entries[path] = {S_ISREG(st.st_mode) ? ReadAll(path) : std::string(), st.st_mode, st.st_mtim, st.st_ctim};
+  }
+  return entries;
+}
+
+// A process of the test's, alive until the test is done: the holder of a line's lock.
+class LiveHolder {
+ public:
+  LiveHolder() : pid_(::fork()) {
+    if (pid_ == 0) {
+      ::pause();
+      ::_exit(0);
+    }
+  }
+  ~LiveHolder() {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  pid_t Pid() const { return pid_; }
+
+ private:
+  pid_t pid_;
+};
 
 struct CheckRun {
-  int exitCode = -1;
-  std::string output;
-};
-
-// Each file, link and directory below a directory: its bytes (a link's target) and its times.
-struct Entry {
-  std::string content;
-  std::int64_t modifiedNs = 0;
-  std::int64_t changedNs = 0;
-  bool operator==(const Entry&) const = default;
-};
-using Snapshot = std::map<std::string, Entry>;
-
-std::int64_t Nanoseconds(const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
-
-std::string FileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-Snapshot Take(const std::string& root) {
-  Snapshot snapshot;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
-    struct stat info{};
-    if (::lstat(entry.path().c_str(), &info) != 0) continue;
-    Entry e{.content = "", .modifiedNs = Nanoseconds(info.st_mtim), .changedNs = Nanoseconds(info.st_ctim)};
-    if (S_ISLNK(info.st_mode)) e.content = fs::read_symlink(entry.path()).string();
-    if (S_ISREG(info.st_mode)) e.content = FileBytes(entry.path());
-    snapshot[entry.path().string()] = std::move(e);
-  }
-  return snapshot;
-}
-
-// The board is open to the broken set-ups, which change it before the check.
-class CheckModeTest : public ::testing::Test {
- public:
-  CheckModeTest() {
-    fs::copy(SOURCE_ROOT "/demo/sample-bbs", board(), fs::copy_options::recursive);
-    fs::create_symlink(TELVER_BINARY, board() + "door/telver");
-  }
-
-  std::string board() const { return root.File("board/"); }
-  std::string node() const { return board() + "node1/"; }
-
-  // The environment of the sample board's node as the demo starts it.
-  std::map<std::string, std::string> env{{"PATH", "/usr/bin:/bin"},
-                                         {"TERM", "xterm"},
-                                         {"RA", "C:\\RA"},
-                                         {"ZQ_DRIVE_C", ""},
-                                         {"ZQ_COM1", "/dev/null"}};
-  std::vector<std::string> args{"/N1", "--check"};
-
-  CheckRun Run() {
-    env["ZQ_DRIVE_C"] = board();
-    std::vector<std::string> environment;
-    for (const auto& [name, value] : env)
-      if (!value.empty()) environment.push_back(name + "=" + value);
-    std::vector<std::string> argv{board() + "door/telver"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    const Snapshot before = Take(board());
-    CheckRun run;
-    {
-      testsupport::ChildProgram check(argv, {node(), environment, root.File("output")});
-      const auto code = check.WaitForExit(std::chrono::seconds(60));
-      run.exitCode = code.value_or(-1);
-    }
-    run.output = root.Read("output");
-    EXPECT_EQ(Take(board()), before) << "the check changed the board's files\n" << run.output;
-    return run;
-  }
-
-  testsupport::TempDir root;
-};
-
-TEST_F(CheckModeTest, SampleBoardAsShippedIsAllInOrder) {
-  const CheckRun run = Run();
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_THAT(run.output, Not(HasSubstr("warning ")));
-  EXPECT_THAT(run.output, HasSubstr("ok      caller: Jane Caller, security 10, 45 minutes left"));
-  EXPECT_THAT(run.output, HasSubstr("ok      phones: voice \"313-555-1234\", data \"313-555-9876\""));
-  EXPECT_THAT(run.output, HasSubstr("ok      area code: 313"));
-  EXPECT_THAT(run.output, HasSubstr("ok      board type: RemoteAccess 2.00"));
-  EXPECT_THAT(run.output, ::testing::EndsWith("all in order\n"));
-}
-
-// One fault in the sample board's set-up, the line that names it and the exit code it gives.
-struct BrokenSetUp {
-  const char* name;
-  std::function<void(CheckModeTest&)> breakIt;
-  const char* line;
   int exitCode;
+  std::string report;
 };
 
-void SetRedialCount(const std::string& file, int count) {
-  std::string bytes = FileBytes(file);
-  std::array<std::uint8_t, config::kCallbackConfigSize> record{};
-  std::copy_n(bytes.begin(), record.size(), record.begin());
-  config::CallbackConfig cfg = config::DecodeCallbackConfig(record);
-  cfg.RedialCount = static_cast<std::int16_t>(count);
-  const config::ConfigBytes encoded = config::EncodeCallbackConfig(cfg);
-  std::copy(encoded.begin(), encoded.end(), bytes.begin());
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
+class CheckMode : public ::testing::Test {
+ protected:
+  CheckMode() {
+    console.Resize(25, 80);
+    rig.AddDoorEnvironment("ZQ_CONSOLE=" + console.Name());
+    rig.AddDoorEnvironment("ZQ_CONSOLE_TERM=xterm");
+    DoorStart start;
+    start.args = {"--check"};
+    rig.StartDoorWith(start);
+  }
+  CheckRun Check() {
+    const auto before = Snapshot(rig.BoardDir());
+    const int code = rig.RunWithoutCall();
+    EXPECT_TRUE(Snapshot(rig.BoardDir()) == before) << "the check changed a file of the board";
+    return {code, ReadAll(rig.BoardDir() + "screen")};
+  }
+  // The report's line of that verdict that begins with `text` after the verdict word.
+  static bool HasLine(const std::string& report, const std::string& verdict, const std::string& text) {
+    for (std::size_t at = 0; at < report.size();) {
+      const std::size_t end = report.find('\n', at);
+      const std::string line = report.substr(at, end - at);
+      if (line.starts_with(verdict) && line.find(text) != std::string::npos) return true;
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+    return false;
+  }
 
-class BrokenSetUpTest : public CheckModeTest, public ::testing::WithParamInterface<BrokenSetUp> {};
-
-TEST_P(BrokenSetUpTest, NamesTheFaultAndChangesNothing) {
-  GetParam().breakIt(*this);
-  const CheckRun run = Run();
-  EXPECT_THAT(run.output, HasSubstr(GetParam().line));
-  EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.output;
-}
-
-const BrokenSetUp kBrokenSetUps[] = {
-    {"NoRa", [](CheckModeTest& t) { t.env.erase("RA"); }, "warning board type: RA not set: no USERS.BBS duplicate check",
-     1},
-    {"RedialCountOutOfRange", [](CheckModeTest& t) { SetRedialCount(t.board() + "door/TELVER.CFG", 900); },
-     "error   TELVER.CFG: RedialCount 900 out of range 0..500", 2},
-    {"ShortDoorSys",
-     [](CheckModeTest& t) {
-       std::string lines;
-       std::istringstream full(FileBytes(SOURCE_ROOT "/demo/host/DOOR.SYS"));
-       std::string line;
-       for (int n = 0; n < 12 && std::getline(full, line); ++n) lines += line + "\n";
-       std::ofstream(t.node() + "DOOR.SYS", std::ios::binary) << lines;
-       t.args.push_back("/DOORSYS");
-     },
-     "error   drop file: DOOR.SYS has 12 lines, the door needs 25", 2},
-    {"UnknownTerm", [](CheckModeTest& t) { t.env["TERM"] = "no-such-terminal"; },
-     "warning terminal type: the terminal type \"no-such-terminal\" (TERM) is unknown", 1},
-    {"UnwritableProgramDir",
-     // A directory below a regular file cannot be written by anyone, root included.
-     [](CheckModeTest& t) { t.env["ZQ_DOORDIR"] = t.board() + "door/TELVER.CFG/door"; },
-     "error   program directory: TELVER cannot write in its program directory", 2},
+  PseudoTerminal console;
+  CallRig rig;
 };
 
-INSTANTIATE_TEST_SUITE_P(CheckMode, BrokenSetUpTest, ::testing::ValuesIn(kBrokenSetUps),
-                         [](const auto& info) { return std::string(info.param.name); });
+TEST_F(CheckMode, TheSampleBoardAsShippedIsInOrder) {
+  const CheckRun run = Check();
+  EXPECT_EQ(run.exitCode, 0) << run.report;
+  for (const char* item : {"program directory: ", "TELVER.CFG: read, every number within its range",
+                           "board type: RemoteAccess 2.00", "caller: \"Jane Caller\", security level 10",
+                           "EXITINFO.BBS: the security level", "USERS.BBS: 3 users in the RemoteAccess 2.00 layout",
+                           "message base: 0 messages", "line: ", "line lock: none", "console: "})
+    EXPECT_TRUE(HasLine(run.report, "ok", item)) << item << "\n" << run.report;
+  EXPECT_THAT(run.report, ::testing::Not(::testing::HasSubstr("warning")));
+  EXPECT_FALSE(std::filesystem::exists(rig.DoorDir() + "ZUZ01.LOG"));
+}
+
+TEST_F(CheckMode, EachBrokenSetUpIsNamedWithItsVerdict) {
+  struct Case {
+    const char* what;
+    std::function<void(CallRig&, PseudoTerminal&, std::vector<std::string>&)> breakIt;
+    int exitCode;
+    const char* verdict;
+    const char* line;
+  };
+  const LiveHolder holder;
+  const Case cases[] = {
+      {"no RA", [](CallRig& rig, PseudoTerminal&, std::vector<std::string>&) { rig.AddDoorEnvironment("RA="); }, 1,
+       "warning", "feature off: RA is not set: no USERS.BBS duplicate check"},
+      {"a value out of range",
+       [](CallRig& rig, PseudoTerminal&, std::vector<std::string>&) {
+         rig.EditConfig([](config::CallbackConfig& cfg) { cfg.MessageBoard = 250; });
+       },
+       1, "warning", "TELVER.CFG MessageBoard: 250 is outside 0..200"},
+      {"a missing text file",
+       [](CallRig& rig, PseudoTerminal&, std::vector<std::string>&) {
+         std::ofstream(rig.DoorDir() + "UINFO.ANS") << "\x1b[1mWelcome\r\n";
+       },
+       1, "warning", "UINFO: UINFO.ANS only"},
+      {"a short DOOR.SYS",
+       [](CallRig& rig, PseudoTerminal&, std::vector<std::string>& args) {
+         rig.RemoveNodeFile("EXITINFO.BBS");
+         rig.RemoveNodeFile("DORINFO1.DEF");
+         rig.WriteNodeFile("DOOR.SYS", "COM1:\r\n2400\r\n8\r\n1\r\n19200\r\nY\r\nN\r\nY\r\nY\r\nJANE CALLER\r\nTOWN\r\n555\r\n");
+         args.push_back("/DOORSYS");
+       },
+       2, "error", "DOOR.SYS: DOOR.SYS has 12 lines, the door needs 25"},
+      {"a line that is not a terminal",
+       [](CallRig& rig, PseudoTerminal&, std::vector<std::string>&) { rig.AddDoorEnvironment("ZQ_COM1=-"); }, 2,
+       "error", "line: standard input is not a terminal"},
+      {"a line locked by another live process",
+       [&holder](CallRig& rig, PseudoTerminal& line, std::vector<std::string>&) {
+         rig.AddDoorEnvironment("ZQ_COM1=" + line.Name());
+         std::filesystem::create_directories(rig.BoardDir() + "lock");
+         std::ofstream(rig.BoardDir() + "lock/LCK.." + std::filesystem::path(line.Name()).filename().string())
+             << std::to_string(holder.Pid()) << "\n";
+       },
+       2, "error", "in use by process"},
+      {"an unknown TERM",
+       [](CallRig& rig, PseudoTerminal&, std::vector<std::string>&) {
+         rig.AddDoorEnvironment("ZQ_CONSOLE_TERM=no-such-terminal");
+       },
+       1, "warning", "no-such-terminal"},
+      {"a damaged message base",
+       [](CallRig& rig, PseudoTerminal&, std::vector<std::string>&) {
+         std::ofstream(rig.BoardDir() + "ra/MSGIDX.BBS", std::ios::binary | std::ios::app) << std::string(3, '\1');
+       },
+       1, "warning", "message base: damaged"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CallRig rig;
+    PseudoTerminal line;
+    rig.AddDoorEnvironment("ZQ_CONSOLE=" + console.Name());
+    rig.AddDoorEnvironment("ZQ_CONSOLE_TERM=xterm");
+    DoorStart start;
+    start.args = {"--check"};
+    c.breakIt(rig, line, start.args);
+    rig.StartDoorWith(start);
+    const auto before = Snapshot(rig.BoardDir());
+    const int code = rig.RunWithoutCall();
+    const std::string report = ReadAll(rig.BoardDir() + "screen");
+    EXPECT_EQ(code, c.exitCode) << report;
+    EXPECT_TRUE(HasLine(report, c.verdict, c.line)) << report;
+    EXPECT_TRUE(Snapshot(rig.BoardDir()) == before) << "the check changed a file of the board";
+  }
+}
+
+// The program directory the door may not write in: a read-only file system (root may write any
+// directory its mode forbids), or, for another user, a directory without write permission.
+TEST_F(CheckMode, AnUnwritableProgramDirectoryIsAnError) {
+  const std::string door = rig.DoorDir();
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    const std::string copy = rig.BoardDir() + "door-files";
+    std::filesystem::copy(door, copy, std::filesystem::copy_options::recursive |
+                                          std::filesystem::copy_options::copy_symlinks);
+    ASSERT_EQ(std::system(("mount -t tmpfs tmpfs '" + door + "' && cp -a '" + copy + "/.' '" + door +
+                           "' && mount -o remount,ro '" + door + "'")
+                              .c_str()),
+              0);
+  } else {
+    std::filesystem::permissions(door, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+  }
+  const CheckRun run = Check();
+  if (root) std::system(("umount '" + door + "'").c_str());
+  else std::filesystem::permissions(door, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  EXPECT_EQ(run.exitCode, 2) << run.report;
+  EXPECT_TRUE(HasLine(run.report, "error", "program directory: TELVER cannot write in its program directory"))
+      << run.report;
+}
 
 }  // namespace
+}  // namespace testsupport
