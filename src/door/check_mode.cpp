@@ -4,7 +4,6 @@
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 
 #include "config/callback_config.h"
 #include "config/config_file.h"
+#include "door/check_line.h"
 #include "door/check_report.h"
 #include "door/command_line.h"
 #include "door/door_state.h"
@@ -33,13 +33,10 @@
 #include "exitconv/exit_info_layout.h"
 #include "platform/curses_renderer.h"
 #include "platform/files.h"
-#include "platform/line_settings.h"
 #include "platform/process.h"
 #include "platform/run_error.h"
 #include "platform/terminal_type.h"
-#include "platform/tty_port.h"
 #include "platform/untrusted_file.h"
-#include "platform/uucp_lock.h"
 
 namespace door {
 namespace {
@@ -376,86 +373,6 @@ void CheckMessageBase(CheckReport& report, const config::CallbackConfig& cfg) {
   }
 }
 
-std::string SpeedText(speed_t speed) {
-  struct Named {
-    speed_t code;
-    const char* bps;
-  };
-  static constexpr Named kSpeeds[] = {{B300, "300"},     {B1200, "1200"},     {B2400, "2400"},   {B4800, "4800"},
-                                      {B9600, "9600"},   {B19200, "19200"},   {B38400, "38400"}, {B57600, "57600"},
-                                      {B115200, "115200"}, {B230400, "230400"}, {B460800, "460800"}};
-  for (const Named& named : kSpeeds)
-    if (named.code == speed) return named.bps;
-  return "another speed";
-}
-
-void CheckLocks(CheckReport& report, const std::string& device) {
-  const platform::LineLockCheck locks =
-      platform::CheckLineLocks(device, platform::LineSettingsFromEnvironment().lockDir);
-  for (const std::string& passed : locks.passedOver) report.Ok("line lock", passed);
-  if (!locks.foreign) {
-    report.Ok("line lock", "none of another program on " + device);
-  } else if (locks.foreign->pid == 0) {
-    report.Fail("line lock", locks.foreign->file + " cannot be read (" + std::strerror(locks.foreign->readError) +
-                                 "): the door ends with exit code 17 before dialling");
-  } else {
-    report.Fail("line lock", device + " in use by process " + std::to_string(locks.foreign->pid) + " (" +
-                                 locks.foreign->file + "): the door ends with exit code 17 before dialling");
-  }
-}
-
-// A line handed over as a descriptor: looked at through it, nothing set.
-void CheckInheritedLine(CheckReport& report, const std::string& lineName, int fd) {
-  const std::string what = platform::LineDescription(lineName);
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0) {
-    report.Fail("line", what + " is not open: the door ends with \"A fossil driver is required\"");
-    return;
-  }
-  termios settings{};
-  if (::isatty(fd) != 1 || ::tcgetattr(fd, &settings) != 0) {
-    report.Fail("line", what + " is not a terminal: the door ends with \"A fossil driver is required\"");
-    return;
-  }
-  if ((flags & O_ACCMODE) != O_RDWR) {
-    report.Fail("line", what + " is not open for reading and writing: the door ends with \"A fossil driver is required\"");
-    return;
-  }
-  const char* name = ::ttyname(fd);
-  report.Ok("line", what + (name != nullptr ? std::string(" (") + name + ")" : std::string()) + ", a terminal at " +
-                        SpeedText(::cfgetospeed(&settings)) + " bps, CLOCAL " +
-                        ((settings.c_cflag & CLOCAL) != 0 ? "on" : "off") + ", CRTSCTS " +
-                        ((settings.c_cflag & CRTSCTS) != 0 ? "on" : "off"));
-  if (name != nullptr) CheckLocks(report, name);
-}
-
-// A line named by its device: looked at, never opened (an open raises DTR on a serial line).
-void CheckDeviceLine(CheckReport& report, const std::string& device) {
-  const EntryKind kind = platform::LookBeforeOpen(device);
-  if (kind != EntryKind::kDevice) {
-    report.Fail("line", device + ": " + (kind == EntryKind::kMissing ? "missing" : platform::EntryKindText(kind)) +
-                            ": the door ends with \"A fossil driver is required\"");
-    return;
-  }
-  if (::faccessat(AT_FDCWD, device.c_str(), R_OK | W_OK, AT_EACCESS) != 0) {
-    report.Fail("line", device + " may not be opened for reading and writing (" + std::strerror(errno) + ")");
-    return;
-  }
-  report.Ok("line", device + ", a device (not opened here: opening a serial line raises its DTR)");
-  CheckLocks(report, device);
-}
-
-void CheckLine(CheckReport& report, const doorkit::DropFileCaller& caller) {
-  if (caller.localMode.value_or(false)) return;
-  const std::string lineName =
-      caller.comLineName.empty() ? platform::ComDeviceName(caller.comPort.value_or(0)) : caller.comLineName;
-  if (const std::optional<int> fd = platform::InheritedDescriptor(lineName)) CheckInheritedLine(report, lineName, *fd);
-  else CheckDeviceLine(report, lineName);
-  const std::string speed = platform::GetEnv("ZQ_DTE_SPEED");
-  if (!speed.empty() && !platform::SpeedFromText(speed))
-    report.Warn("ZQ_DTE_SPEED", Quoted(speed) + " is not a speed the door sets: the board's speed stays");
-}
-
 // The local screen's terminal: its type, size and character set.
 void CheckConsole(CheckReport& report) {
   const std::string console = platform::GetEnv("ZQ_CONSOLE");
@@ -495,7 +412,11 @@ void CheckConsole(CheckReport& report) {
 }  // namespace
 
 bool CheckRequested(const std::vector<std::string>& args) {
-  return std::find(args.begin(), args.end(), kCheckSwitch) != args.end();
+  return std::find(args.begin(), args.end(), kCheckSwitch) != args.end() || ModemCheckRequested(args);
+}
+
+bool ModemCheckRequested(const std::vector<std::string>& args) {
+  return std::find(args.begin(), args.end(), kCheckModemSwitch) != args.end();
 }
 
 int RunCheck(const std::vector<std::string>& args, std::FILE* out) {
@@ -520,7 +441,7 @@ int RunCheck(const std::vector<std::string>& args, std::FILE* out) {
     CheckUsersFile(report, *cfg);
     CheckMessageBase(report, *cfg);
   }
-  if (caller) CheckLine(report, *caller);
+  if (caller) CheckLine(report, *caller, ModemCheckRequested(args));
   CheckConsole(report);
   return report.ExitCode();
 }
