@@ -1,4 +1,4 @@
-#include "door/check_line.h"
+#include "door/check_steps.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -148,8 +148,10 @@ void CheckDeviceLine(CheckReport& report, const std::string& device, bool checkM
 
 }  // namespace
 
-void CheckLine(CheckReport& report, const doorkit::DropFileCaller& caller, bool checkModem) {
-  if (caller.localMode.value_or(false)) return;
+void CheckLineStep(CheckReport& report, CheckContext& context) {
+  if (!context.caller || context.caller->localMode.value_or(false)) return;
+  const doorkit::DropFileCaller& caller = *context.caller;
+  const bool checkModem = context.checkModem;
   const std::uint8_t port = caller.comPort.value_or(0);
   const std::string com = "COM" + std::to_string(port + 1);
   if (port >= kComPorts) return report.Fail(kItem, com + ": no such port" + kNoDriver);
