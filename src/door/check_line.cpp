@@ -117,9 +117,10 @@ bool OthersOnLine(CheckReport& report, const std::string& device, dev_t rdev) {
     return true;
   }
   if (holders.unseen == 0) return false;
-  report.Warn(kItem, device + ", a terminal: whether one of " + std::to_string(holders.unseen) +
-                         " processes of other users holds it open cannot be told, so it is not opened and its "
-                         "settings are not read (run the check as root to see them)");
+  // The door itself opens the line whoever holds it; only the check stays off it.
+  report.Ok(kItem, device + ", a terminal: whether one of " + std::to_string(holders.unseen) +
+                       " processes of other users holds it open cannot be told, so it is not opened and its "
+                       "settings are not read (run the check as root to see them)");
   return true;
 }
 

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -155,6 +154,9 @@ TEST_F(CheckMode, EachBrokenSetUpIsNamedWithItsVerdict) {
       {"a line that is not a terminal",
        [](CallRig& rig, PseudoTerminal&, std::vector<std::string>&) { rig.AddDoorEnvironment("ZQ_COM1=-"); }, 2,
        "error", "line: standard input is not a terminal"},
+      {"a device that is not a terminal",
+       [](CallRig& rig, PseudoTerminal&, std::vector<std::string>&) { rig.AddDoorEnvironment("ZQ_COM1=/dev/null"); },
+       2, "error", "line: /dev/null: a device that is not a terminal"},
       {"a line locked by another live process",
        [&holder](CallRig& rig, PseudoTerminal& line, std::vector<std::string>&) {
          rig.AddDoorEnvironment("ZQ_COM1=" + line.Name());
@@ -203,6 +205,7 @@ bool SameSettings(const termios& a, const termios& b) {
 // modem; HUPCL, set here as a board may leave it, is as found afterwards, and so is every other
 // setting.
 TEST_F(CheckMode, AFreeLineIsReadAndTheModemAskedWithEverySettingLeftAsFound) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root sees every process's descriptors, which opening the line needs";
   struct Case {
     const char* what;
     const char* answer;  // the modem's answer to AT; none: it stays silent
@@ -266,25 +269,16 @@ TEST_F(CheckMode, ALineAnotherProcessHoldsIsNotOpened) {
   EXPECT_FALSE(HasLine(report, "", "modem: ")) << report;
 }
 
-// The program directory the door may not write in: a read-only file system (root may write any
-// directory its mode forbids), or, for another user, a directory without write permission.
+// The program directory the door may not write in: below a regular file, which no one can write
+// in, root included; and, for another user, a directory without write permission.
 TEST_F(CheckMode, AnUnwritableProgramDirectoryIsAnError) {
-  const std::string door = rig.DoorDir();
   const bool root = ::geteuid() == 0;
-  if (root) {
-    const std::string copy = rig.BoardDir() + "door-files";
-    std::filesystem::copy(door, copy, std::filesystem::copy_options::recursive |
-                                          std::filesystem::copy_options::copy_symlinks);
-    ASSERT_EQ(std::system(("mount -t tmpfs tmpfs '" + door + "' && cp -a '" + copy + "/.' '" + door +
-                           "' && mount -o remount,ro '" + door + "'")
-                              .c_str()),
-              0);
-  } else {
-    std::filesystem::permissions(door, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
-  }
+  if (root) rig.AddDoorEnvironment("ZQ_DOORDIR=" + rig.DoorDir() + "TELVER.CFG/door");
+  else std::filesystem::permissions(rig.DoorDir(), std::filesystem::perms::owner_write,
+                                    std::filesystem::perm_options::remove);
   const CheckRun run = Check();
-  if (root) std::system(("umount '" + door + "'").c_str());
-  else std::filesystem::permissions(door, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  if (!root)
+    std::filesystem::permissions(rig.DoorDir(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
   EXPECT_EQ(run.exitCode, 2) << run.report;
   EXPECT_TRUE(HasLine(run.report, "error", "program directory: TELVER cannot write in its program directory"))
       << run.report;
