@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "door/activity_log.h"
 #include "door/check_mode.h"
 #include "door/exit_codes.h"
 #include "door/host_drop_files.h"
@@ -18,6 +19,18 @@
 #include "platform/signals.h"
 
 namespace door {
+namespace {
+
+// Once the run is over, when the whole of it is known; the exit code stays as it is.
+void LogDroppedLocalScreen() {
+  if (!doorkit::LocalScreenDropped()) return;
+  try {
+    WriteLog("Local screen dropped: its terminal took no output for 2 seconds");
+  } catch (const platform::RunTimeError&) {  // the log's own fault: nowhere left to tell of it
+  }
+}
+
+}  // namespace
 
 int TelverMain(int argc, char** argv) {
   if (const auto answered = platform::AnswerInfoRequest(argc, argv, TelverUsage(), TelverVersion())) return *answered;
@@ -31,6 +44,7 @@ int TelverMain(int argc, char** argv) {
   platform::InstallSignalHandlers();
   const platform::ExitState end = platform::RunToExit([&args] { RunTelver(args); }, doorkit::KitExitHandler);
   doorkit::StopTerminal();
+  LogDroppedLocalScreen();
   // A fault that the exit routine did not report (one inside the exit handler itself) is shown
   // the way the run-time library showed it.
   if (end.faultSite)

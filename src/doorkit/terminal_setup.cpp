@@ -47,6 +47,7 @@ std::unique_ptr<platform::RefusedCharacterFilter> localKeys;
 // The screen model alone, shown on no terminal, when the console is nowhere.
 std::unique_ptr<platform::ModelConsole> unseenScreen;
 std::string note;
+bool dropped = false;
 
 // Where the local screen and keys are.
 enum class Place { kStandard, kTerminal, kNowhere };
@@ -129,6 +130,7 @@ void KeepStandardErrorOffTheLine(const std::vector<int>& lineFds) {
 
 void StartTerminal(const std::vector<int>& lineFds) {
   note.clear();
+  dropped = false;
   place = ChoosePlace(lineFds);
   Devices& devices = KitDevices();
   devices.clock = &programClock;
@@ -168,6 +170,10 @@ void StopTerminal() {
   platform::SetShellHandoff({});
   KitDevices().console = nullptr;
   KitDevices().keyboard = nullptr;
+  if (terminal) {
+    terminal->End();
+    dropped = terminal->Dropped();
+  }
   localKeys.reset();
   terminal.reset();
   unseenScreen.reset();
@@ -175,6 +181,8 @@ void StopTerminal() {
   place = Place::kStandard;
   consoleFd = -1;
 }
+
+bool LocalScreenDropped() { return terminal ? terminal->Dropped() : dropped; }
 
 void WriteLastingLocalText(std::string_view text) {
   KitConsole().Write(text);

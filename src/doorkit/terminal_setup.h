@@ -29,6 +29,9 @@ void WriteLastingLocalText(std::string_view text);
 void KeepOnLocalTerminal(std::string_view text);
 // Restores the terminal at program end; the caller's line is left up.
 void StopTerminal();
+// The local screen's terminal took no output for a while, so the local screen was dropped (at
+// the latest by StopTerminal's end sequences).
+bool LocalScreenDropped();
 // Gives the terminal to another program (the sysop's shell) and takes it back, redrawing the
 // local screen.
 void SuspendTerminal();

@@ -1,9 +1,11 @@
 #include "platform/curses_renderer.h"
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -12,6 +14,7 @@
 
 #include "platform/ansi_interpreter.h"
 #include "platform/console_charset.h"
+#include "platform/console_output.h"
 #include "platform/cp437.h"
 #include "platform/key_codes.h"
 #include "platform/process.h"
@@ -28,6 +31,7 @@ namespace platform {
 namespace {
 
 constexpr int kColourPairs16 = 8 * 16;  // every background with every foreground
+constexpr int kCursesPipeBytes = 1 << 20;
 
 int CursesColour(int pc) { return AnsiColorFromPc(pc & 7) + ((pc & 8) ? 8 : 0); }
 
@@ -61,16 +65,28 @@ TerminalType CursesRenderer::Probe(int outFd, const std::string& typeVariable) {
   return type;
 }
 
-CursesRenderer::CursesRenderer(const TerminalType& type, const ConsoleCharset& charset, int inFd, int outFd)
-    : outFd_(outFd), charset_(charset) {
-  // Streams of their own over copies of the descriptors, so closing them leaves the program's be.
-  out_ = ::fdopen(::dup(outFd), "w");
+// Curses writes into a pipe, and what it wrote is passed on to the terminal by `output`: curses
+// itself would block on a terminal that takes nothing, or spin on one that does not block. So
+// curses never sees the terminal, only the pipe: the terminal's modes are TerminalModes' alone
+// (curses' own setting of them would wait for a stalled output), and its size is given to curses.
+CursesRenderer::CursesRenderer(const TerminalType& type, const ConsoleCharset& charset, int inFd, int outFd,
+                               ConsoleOutput& output)
+    : outFd_(outFd), charset_(charset), output_(output) {
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("cannot draw on the terminal: no pipe");
+  curses_ = pipeFds[0];
+  ::fcntl(curses_, F_SETFL, O_NONBLOCK);
+  // Room for many whole screens, so curses never waits for the pipe between two passes.
+  ::fcntl(pipeFds[1], F_SETPIPE_SZ, kCursesPipeBytes);
+  out_ = ::fdopen(pipeFds[1], "w");
   in_ = ::fdopen(::dup(inFd), "r");
   if (in_ == nullptr) in_ = std::fopen("/dev/null", "r");
   if (out_ != nullptr && in_ != nullptr) screen_ = newterm(type.description.c_str(), out_, in_);
   if (screen_ == nullptr) {
     if (out_ != nullptr) std::fclose(out_);
+    else ::close(pipeFds[1]);
     if (in_ != nullptr) std::fclose(in_);
+    ::close(curses_);
     throw std::runtime_error("cannot draw on the terminal as " + type.description);
   }
   set_term(screen_);
@@ -90,14 +106,26 @@ CursesRenderer::CursesRenderer(const TerminalType& type, const ConsoleCharset& c
         init_pair(static_cast<short>(1 + bg * foregrounds + fg), static_cast<short>(CursesColour(fg)),
                   static_cast<short>(CursesColour(bg)));
   }
+  if (winsize size{}; ::ioctl(outFd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+    resize_term(size.ws_row, size.ws_col);
   erase();
+  PassOnOutput();
 }
 
 CursesRenderer::~CursesRenderer() {
   if (!suspended_) endwin();
   delscreen(screen_);
+  PassOnOutput();
   std::fclose(out_);
+  ::close(curses_);
   std::fclose(in_);
+}
+
+void CursesRenderer::PassOnOutput() {
+  std::fflush(out_);
+  char buffer[16384];
+  for (ssize_t n; (n = ::read(curses_, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR);)
+    if (n > 0) output_.Write({buffer, static_cast<std::size_t>(n)});
 }
 
 void CursesRenderer::DrawCell(int row, int col, const Cell& cell) {
@@ -176,6 +204,7 @@ void CursesRenderer::Draw(const TextScreen& screen) {
   shadowCursorCol_ = screen.CursorCol();
   move(shadowCursorRow_ - 1, shadowCursorCol_ - 1);
   refresh();
+  PassOnOutput();
 }
 
 void CursesRenderer::SetCompactView(CompactView rowLeftOut) {
@@ -209,15 +238,19 @@ void CursesRenderer::DrawTooSmallNotice() {
     mvaddnstr(row++, std::max(0, (COLS - width) / 2), line.c_str(), width);
   }
   refresh();
+  PassOnOutput();
 }
 
 void CursesRenderer::Bell() {
-  if (!suspended_) beep();
+  if (suspended_) return;
+  beep();
+  PassOnOutput();
 }
 
 void CursesRenderer::Suspend(const TextScreen& shown) {
   if (suspended_) return;
   endwin();
+  PassOnOutput();
   suspended_ = true;
   const char* leaveAlternateScreen = tigetstr("rmcup");
   if (leaveAlternateScreen == nullptr || leaveAlternateScreen == reinterpret_cast<char*>(-1)) return;
@@ -227,9 +260,7 @@ void CursesRenderer::Suspend(const TextScreen& shown) {
     line.erase(line.find_last_not_of(' ') + 1);
     shownText += line + "\r\n";
   }
-  const std::string text = TextForTerminal(shownText);
-  std::fwrite(text.data(), 1, text.size(), out_);
-  std::fflush(out_);
+  output_.Write(TextForTerminal(shownText));
 }
 
 void CursesRenderer::Resume() {
@@ -238,6 +269,7 @@ void CursesRenderer::Resume() {
   resized_ = true;  // the terminal may have changed size meanwhile
   Invalidate();
   refresh();
+  PassOnOutput();
 }
 
 std::string CursesRenderer::TextForTerminal(std::string_view cp437) const {

@@ -21,6 +21,8 @@ struct screen;  // ncurses' SCREEN
 
 namespace platform {
 
+class ConsoleOutput;
+
 class CursesRenderer {
  public:
   // Whether ncurses can drive the terminal on `outFd` as the type the environment variable
@@ -28,8 +30,9 @@ class CursesRenderer {
   static TerminalType Probe(int outFd, const std::string& typeVariable = "TERM");
 
   // Draws on `outFd` with the description `type` names, in `charset`, the set of the program's
-  // LC_CTYPE; the terminal's modes are the caller's.
-  CursesRenderer(const TerminalType& type, const ConsoleCharset& charset, int inFd, int outFd);
+  // LC_CTYPE; the terminal's modes are the caller's. What curses writes goes out through
+  // `output`, which never blocks.
+  CursesRenderer(const TerminalType& type, const ConsoleCharset& charset, int inFd, int outFd, ConsoleOutput& output);
   ~CursesRenderer();
   CursesRenderer(const CursesRenderer&) = delete;
   CursesRenderer& operator=(const CursesRenderer&) = delete;
@@ -67,10 +70,13 @@ class CursesRenderer {
   void DrawCell(int row, int col, const Cell& cell);
   wchar_t Glyph(std::uint8_t ch, unsigned* attrs) const;
   void DrawTooSmallNotice();
+  void PassOnOutput();
   int SmallestRows() const;
 
   int outFd_;
   const ConsoleCharset& charset_;
+  ConsoleOutput& output_;
+  int curses_ = -1;  // the reading end of the pipe curses writes into
   std::FILE* in_ = nullptr;
   std::FILE* out_ = nullptr;
   ::screen* screen_ = nullptr;

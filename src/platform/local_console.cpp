@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "platform/console_output.h"
 #include "platform/curses_renderer.h"
 #include "platform/signals.h"
 
@@ -80,10 +81,14 @@ void WriteOut(int fd, std::string_view bytes) {
   }
 }
 
-void StdoutConsole::Emit(std::string_view bytes) { WriteOut(outFd_, bytes); }
+void StdoutConsole::Emit(std::string_view bytes) {
+  if (output_ != nullptr) output_->Write(bytes);
+  else WriteOut(outFd_, bytes);
+}
 
-TerminalConsole::TerminalConsole(const TerminalType& type, const ConsoleCharset& charset, int inFd, int outFd)
-    : renderer_(std::make_unique<CursesRenderer>(type, charset, inFd, outFd)) {
+TerminalConsole::TerminalConsole(const TerminalType& type, const ConsoleCharset& charset, int inFd, int outFd,
+                                 ConsoleOutput& output)
+    : renderer_(std::make_unique<CursesRenderer>(type, charset, inFd, outFd, output)), output_(output) {
   Driver().OnBell([this] { renderer_->Bell(); });
 }
 
@@ -93,6 +98,7 @@ void TerminalConsole::Present() {
   if (TakeTerminalResize()) renderer_->Resize();
   if (redrawRequested_ && redrawRequested_()) renderer_->Invalidate();
   renderer_->Draw(Screen());
+  output_.Flush();  // what a slow terminal could not take yet, also when nothing changed since
 }
 
 ConsoleInfo TerminalConsole::Info() const {

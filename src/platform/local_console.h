@@ -15,6 +15,7 @@
 namespace platform {
 
 class ConsoleCharset;
+class ConsoleOutput;
 class CursesRenderer;
 struct TerminalType;
 
@@ -85,23 +86,27 @@ class ModelConsole : public LocalConsole {
 };
 
 // The headless console: the model is kept, and the local byte stream goes to the output
-// (standard output) unchanged, as DOS output redirected to a file would.
+// (standard output, or a terminal through its ConsoleOutput) unchanged, as DOS output redirected
+// to a file would.
 class StdoutConsole final : public ModelConsole {
  public:
   explicit StdoutConsole(int outFd = 1) : outFd_(outFd) {}
+  explicit StdoutConsole(ConsoleOutput& output) : output_(&output) {}
 
  protected:
   void Emit(std::string_view bytes) override;
 
  private:
-  int outFd_;
+  int outFd_ = -1;
+  ConsoleOutput* output_ = nullptr;
 };
 
 // The model drawn on a terminal. Each presentation first takes a resize of the terminal and a
 // redraw the sysop asked for, then draws what changed.
 class TerminalConsole final : public ModelConsole {
  public:
-  TerminalConsole(const TerminalType& type, const ConsoleCharset& charset, int inFd, int outFd);
+  TerminalConsole(const TerminalType& type, const ConsoleCharset& charset, int inFd, int outFd,
+                  ConsoleOutput& output);
   ~TerminalConsole() override;
   void Present() override;
   ConsoleInfo Info() const override;
@@ -111,6 +116,7 @@ class TerminalConsole final : public ModelConsole {
 
  private:
   std::unique_ptr<CursesRenderer> renderer_;
+  ConsoleOutput& output_;
   std::function<bool()> redrawRequested_;
 };
 

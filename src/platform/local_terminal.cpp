@@ -3,31 +3,32 @@
 #include <utility>
 
 #include "platform/clock.h"
+#include "platform/console_output.h"
 #include "platform/curses_renderer.h"
 #include "platform/plain_text_console.h"
 #include "platform/tty_port.h"
 
 namespace platform {
 
-// The keyboard goes raw before curses starts, so curses takes the raw mode as the program's mode
-// (which it sets again after a shell); the terminal's own modes are put back by TerminalModes.
+// The terminal's modes are TerminalModes' alone: curses draws into a pipe and never sees them.
 LocalTerminal::LocalTerminal(const Clock& clock, int inFd, int outFd, const std::string& typeVariable)
     : clock_(clock),
-      outFd_(outFd),
       charset_(ConsoleCharset::FromLocale()),
       type_(CursesRenderer::Probe(outFd, typeVariable)),
       modes_(inFd, outFd),
+      output_(std::make_unique<ConsoleOutput>(clock, outFd)),
       keyboard_(std::make_unique<TerminalKeyboard>(clock, inFd)) {
   keyboard_->SetCharset(charset_);
   if (type_.verdict == TerminalType::Verdict::kNotATerminal) {
-    console_ = std::make_unique<StdoutConsole>(outFd);
+    console_ = std::make_unique<StdoutConsole>(*output_);
     return;
   }
   if (type_.verdict != TerminalType::Verdict::kUsable) {
-    console_ = std::make_unique<PlainTextConsole>(charset_, outFd);
+    console_ = std::make_unique<PlainTextConsole>(charset_, *output_);
     return;
   }
-  auto console = std::make_unique<TerminalConsole>(type_, charset_, inFd, outFd);
+  modes_.DrawnOutput();
+  auto console = std::make_unique<TerminalConsole>(type_, charset_, inFd, outFd, *output_);
   keyboard_->AddSequences(console->Renderer().TerminalKeys());
   console->SetRedrawRequest([keyboard = keyboard_.get()] { return keyboard->TakeRedrawRequest(); });
   drawn_ = console.get();
@@ -36,12 +37,17 @@ LocalTerminal::LocalTerminal(const Clock& clock, int inFd, int outFd, const std:
   if (modes_.KeyboardIsTerminal() && (inFd == outFd || SameTerminal(inFd, outFd))) AskForMetaEscape();
 }
 
-LocalTerminal::~LocalTerminal() {
+LocalTerminal::~LocalTerminal() { End(); }
+
+void LocalTerminal::End() {
+  if (std::exchange(ended_, true)) return;
   console_->Present();
   CollectDueAnswers();
   console_.reset();  // curses gives back the cursor, the colours and the terminal's own screen
-  if (!afterEnd_.empty()) WriteOut(outFd_, afterEnd_);
-  WriteOut(outFd_, metaEscape_.EndSequence());
+  output_->Write(afterEnd_);
+  output_->Write(metaEscape_.EndSequence());
+  // As far as the terminal takes it; a dropped one gets none of it.
+  output_->Drain();
 }
 
 // The Linux console's parser does not know mode queries and would show part of one as text; its
@@ -49,11 +55,11 @@ LocalTerminal::~LocalTerminal() {
 void LocalTerminal::AskForMetaEscape() {
   if (type_.description.starts_with("linux")) return;
   keyboard_->OnModeReport([this](int mode, int state) { TakeModeAnswer(mode, state); });
-  WriteOut(outFd_, metaEscape_.Start(clock_.SteadyMs()));
+  output_->Write(metaEscape_.Start(clock_.SteadyMs()));
 }
 
 void LocalTerminal::TakeModeAnswer(int mode, int state) {
-  WriteOut(outFd_, metaEscape_.Answer(mode, state, clock_.SteadyMs()));
+  output_->Write(metaEscape_.Answer(mode, state, clock_.SteadyMs()));
   keyboard_->SetEighthBitAlt(metaEscape_.EighthBitIsAlt());
 }
 
@@ -73,16 +79,19 @@ void LocalTerminal::Suspend() {
   console_->Present();
   CollectDueAnswers();
   if (drawn_ != nullptr) drawn_->Renderer().Suspend(console_->Screen());
-  WriteOut(outFd_, metaEscape_.EndSequence());
+  output_->Write(metaEscape_.EndSequence());
+  output_->Drain();
   modes_.Restore();
 }
 
 void LocalTerminal::Resume() {
   modes_.Raw();
-  WriteOut(outFd_, metaEscape_.ResumeSequence());
+  output_->Write(metaEscape_.ResumeSequence());
   if (drawn_ != nullptr) drawn_->Renderer().Resume();
   console_->Present();
 }
+
+bool LocalTerminal::Dropped() const { return output_->Dropped(); }
 
 void LocalTerminal::KeepAfterEnd(std::string_view text) {
   if (drawn_ != nullptr) afterEnd_ += drawn_->Renderer().TextForTerminal(text);

@@ -24,6 +24,7 @@
 namespace platform {
 
 class Clock;
+class ConsoleOutput;
 
 class LocalTerminal {
  public:
@@ -43,6 +44,11 @@ class LocalTerminal {
   bool Drawn() const { return drawn_ != nullptr; }
   // What the output's terminal type was found to be; a terminal output that is not drawn says why.
   const TerminalType& Type() const { return type_; }
+  // The terminal took no output for a while (nobody reads it): nothing more is written to it.
+  bool Dropped() const;
+  // Gives everything back (the destructor's work, done once), so that Dropped() tells whether
+  // the end went out.
+  void End();
   // How a drawn console shows the screen on a terminal one row short of it (see CursesRenderer).
   void SetCompactView(std::function<int(const TextScreen&)> rowLeftOut);
   // Gives the terminal to another program (a shell) with what the screen showed last left in
@@ -60,15 +66,16 @@ class LocalTerminal {
   void CollectDueAnswers();
 
   const Clock& clock_;
-  int outFd_;
   ConsoleCharset charset_;
   TerminalType type_;
   TerminalModes modes_;  // first in, last out: the modes are given back after everything else
+  std::unique_ptr<ConsoleOutput> output_;  // outlives the console, which writes through it
   std::unique_ptr<TerminalKeyboard> keyboard_;
   std::unique_ptr<LocalConsole> console_;
   TerminalConsole* drawn_ = nullptr;
   MetaSendsEscape metaEscape_;
   std::string afterEnd_;
+  bool ended_ = false;
 };
 
 }  // namespace platform

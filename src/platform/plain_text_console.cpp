@@ -1,5 +1,6 @@
 #include "platform/plain_text_console.h"
 
+#include "platform/console_output.h"
 #include "platform/key_codes.h"
 
 namespace platform {
@@ -7,7 +8,7 @@ namespace platform {
 void PlainTextConsole::Emit(std::string_view bytes) {
   text_.clear();
   parser_.Feed(bytes);
-  WriteOut(outFd_, text_);
+  output_.Write(text_);
 }
 
 void PlainTextConsole::Print(std::uint8_t ch) { text_ += charset_.Plain(ch); }

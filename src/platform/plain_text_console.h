@@ -15,7 +15,7 @@ namespace platform {
 
 class PlainTextConsole final : public ModelConsole, private AnsiHandler {
  public:
-  PlainTextConsole(const ConsoleCharset& charset, int outFd) : charset_(charset), outFd_(outFd) {}
+  PlainTextConsole(const ConsoleCharset& charset, ConsoleOutput& output) : charset_(charset), output_(output) {}
 
  protected:
   void Emit(std::string_view bytes) override;
@@ -27,7 +27,7 @@ class PlainTextConsole final : public ModelConsole, private AnsiHandler {
   void EscDispatch(std::uint8_t, std::uint8_t) override {}
 
   const ConsoleCharset& charset_;
-  int outFd_;
+  ConsoleOutput& output_;
   AnsiParser parser_{*this};
   std::string text_;  // the text of the write in hand
 };

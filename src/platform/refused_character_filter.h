@@ -19,6 +19,7 @@ class RefusedCharacterFilter final : public Keyboard {
   std::uint8_t ReadKey() override;
   int PollFd() const override { return keys_.PollFd(); }
   int HeldKeyDelayMs() override { return keys_.HeldKeyDelayMs(); }
+  void ExpectText(bool on) override { keys_.ExpectText(on); }
 
  private:
   Keyboard& keys_;

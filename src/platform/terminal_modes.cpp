@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "platform/tty_port.h"
+
 namespace platform {
 namespace {
 
@@ -32,18 +34,33 @@ TerminalModes::TerminalModes(int inFd, int outFd) {
   for (int fd : {inFd, outFd}) {
     termios modes{};
     if (::isatty(fd) != 1 || ::tcgetattr(fd, &modes) != 0) continue;
-    if (fd == inFd) keyboardIndex_ = static_cast<int>(found_.size());
+    (fd == inFd && keyboardIndex_ < 0 ? keyboardIndex_ : outputIndex_) = static_cast<int>(found_.size());
     found_.push_back({fd, modes});
   }
+  sameTerminal_ = keyboardIndex_ >= 0 && outputIndex_ >= 0 && (inFd == outFd || SameTerminal(inFd, outFd));
+  Raw();
+}
+
+void TerminalModes::DrawnOutput() {
+  drawnOutput_ = true;
   Raw();
 }
 
 TerminalModes::~TerminalModes() { Restore(); }
 
 void TerminalModes::Raw() {
+  auto untranslated = [this](termios t) {
+    if (drawnOutput_) t.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+    return t;
+  };
   if (KeyboardIsTerminal()) {
     const Found& keyboard = found_[static_cast<std::size_t>(keyboardIndex_)];
-    SetModes(keyboard.fd, RawKeyboard(keyboard.modes));
+    const termios raw = RawKeyboard(keyboard.modes);
+    SetModes(keyboard.fd, sameTerminal_ ? untranslated(raw) : raw);
+  }
+  if (outputIndex_ >= 0 && !sameTerminal_ && drawnOutput_) {
+    const Found& output = found_[static_cast<std::size_t>(outputIndex_)];
+    SetModes(output.fd, untranslated(output.modes));
   }
 }
 

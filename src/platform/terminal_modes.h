@@ -20,6 +20,9 @@ class TerminalModes {
   // The keyboard in raw mode: no echo, no line editing, no translation; Ctrl-C still raises
   // SIGINT (the sysop's Ctrl-Break), the suspend and quit characters arrive as keys.
   void Raw();
+  // The screen is drawn on the output: a line end written goes out as it is (no CR added), as
+  // a full-screen program expects; in force from now on and after each Raw().
+  void DrawnOutput();
   // Every terminal back in the modes it had at start.
   void Restore();
   bool KeyboardIsTerminal() const { return keyboardIndex_ >= 0; }
@@ -31,6 +34,9 @@ class TerminalModes {
   };
   std::vector<Found> found_;
   int keyboardIndex_ = -1;
+  int outputIndex_ = -1;
+  bool sameTerminal_ = false;  // the keyboard reads the terminal the output is on
+  bool drawnOutput_ = false;
 };
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/clock.h"
+#include "platform/console_output.h"
 #include "platform/plain_text_console.h"
 #include "support/temp_dir.h"
 
@@ -73,7 +75,9 @@ TEST(PlainTextConsoleTest, WritesTextWithoutSequencesInTheTerminalsCharacterSet)
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT, 0600);
   ASSERT_GE(fd, 0);
   const ConsoleCharset latin1("ISO-8859-1");
-  PlainTextConsole console(latin1, fd);
+  FakeClock clock;
+  ConsoleOutput output(clock, fd);
+  PlainTextConsole console(latin1, output);
   console.Write("\x1b[1;33mCaf\x82 \xC9\xCD\xBB\x1b[");  // a sequence cut between two writes
   EXPECT_EQ(console.Screen().RowText(1).substr(0, 8), "Caf\x82 \xC9\xCD\xBB") << "the model keeps CP437";
   console.Write("0m\r\n\x1b]0;title\a\x1b[2J\f\x01\x02x\tb\by\a");

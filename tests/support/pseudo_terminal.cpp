@@ -71,4 +71,20 @@ std::string PseudoTerminal::ReceiveUntil(std::string_view text, int ms) {
   return out;
 }
 
+// Down to single bytes, and until the terminal has stayed full for a while: the kernel moves
+// what was written on to the other side in steps of its own, which make room again.
+void FillTerminal(const std::string& device) {
+  const int writer = ::open(device.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+  if (writer < 0) throw std::runtime_error("cannot open " + device);
+  const std::string block(4096, 'f');
+  for (int full = 0; full < 20;) {
+    bool took = false;
+    for (std::size_t size = block.size(); size > 0; size /= 2)
+      while (::write(writer, block.data(), size) > 0) took = true;
+    full = took ? 0 : full + 1;
+    ::poll(nullptr, 0, 10);
+  }
+  ::close(writer);
+}
+
 }  // namespace testsupport

@@ -35,4 +35,8 @@ class PseudoTerminal {
   std::string name_;
 };
 
+// Fills the terminal `device` with output up to what it holds, as another writer whose output
+// nobody reads would: a program writing there next finds no room.
+void FillTerminal(const std::string& device);
+
 }  // namespace testsupport
