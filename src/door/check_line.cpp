@@ -8,8 +8,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "doorkit/strings.h"
 #include "platform/clock.h"
@@ -37,7 +37,7 @@ std::string JoinedNames(const std::vector<std::string>& names) {
 }
 
 // The lock files of the line under every name it goes by, as the door looks for them before it
-// dials. Sets `held` when one keeps the door off the line.
+// dials; true when one keeps the door off the line.
 bool LocksHeld(CheckReport& report, const std::string& device) {
   const std::string lockDir = platform::LineSettingsFromEnvironment().lockDir;
   const platform::LineLockCheck check = platform::CheckLineLocks(device, lockDir);
