@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/local_terminal.h"
 #include "platform/process.h"
+#include "platform/refused_character_filter.h"
 #include "platform/tty_port.h"
 
 namespace doorkit {
@@ -42,6 +43,7 @@ class PresentingClock final : public platform::Clock {
 // Outlives the terminal: the caller's line keeps using it for the waits of a hang-up at exit.
 PresentingClock programClock;
 std::unique_ptr<platform::LocalTerminal> terminal;
+std::unique_ptr<platform::RefusedCharacterFilter> localKeys;
 // The screen model alone, shown on no terminal, when the console is nowhere.
 std::unique_ptr<platform::ModelConsole> unseenScreen;
 std::string note;
@@ -137,7 +139,10 @@ void StartTerminal(const std::vector<int>& lineFds) {
   }
   terminal->SetCompactView(RowLeftOutOfCompactView);
   devices.console = &terminal->Console();
-  devices.keyboard = &terminal->Keyboard();
+  // A character the door cannot take (CP437 lacks it) is dropped with a beep on the local screen.
+  localKeys = std::make_unique<platform::RefusedCharacterFilter>(terminal->Keyboard(),
+                                                                 [] { terminal->Console().Write(""); });
+  devices.keyboard = localKeys.get();
   platform::SetShellHandoff({SuspendTerminal, ResumeTerminal, consoleFd, shellType});
 }
 
@@ -153,6 +158,7 @@ void StopTerminal() {
   platform::SetShellHandoff({});
   KitDevices().console = nullptr;
   KitDevices().keyboard = nullptr;
+  localKeys.reset();
   terminal.reset();
   unseenScreen.reset();
   if (place == Place::kTerminal) ::close(consoleFd);

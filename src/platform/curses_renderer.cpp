@@ -1,11 +1,9 @@
 #include "platform/curses_renderer.h"
 
-#include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -13,6 +11,7 @@
 #include <utility>
 
 #include "platform/ansi_interpreter.h"
+#include "platform/console_charset.h"
 #include "platform/cp437.h"
 #include "platform/key_codes.h"
 #include "platform/process.h"
@@ -29,25 +28,6 @@ namespace platform {
 namespace {
 
 constexpr int kColourPairs16 = 8 * 16;  // every background with every foreground
-
-// Wide characters need a UTF-8 character type; a program started with the C locale gets C.UTF-8.
-void UseUtf8CharacterType() {
-  std::setlocale(LC_CTYPE, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
 
 int CursesColour(int pc) { return AnsiColorFromPc(pc & 7) + ((pc & 8) ? 8 : 0); }
 
@@ -81,8 +61,8 @@ TerminalType CursesRenderer::Probe(int outFd, const std::string& typeVariable) {
   return type;
 }
 
-CursesRenderer::CursesRenderer(const TerminalType& type, int inFd, int outFd) : outFd_(outFd) {
-  UseUtf8CharacterType();
+CursesRenderer::CursesRenderer(const TerminalType& type, const ConsoleCharset& charset, int inFd, int outFd)
+    : outFd_(outFd), charset_(charset) {
   // Streams of their own over copies of the descriptors, so closing them leaves the program's be.
   out_ = ::fdopen(::dup(outFd), "w");
   in_ = ::fdopen(::dup(inFd), "r");
@@ -133,10 +113,28 @@ void CursesRenderer::DrawCell(int row, int col, const Cell& cell) {
     if (bg != 0) attrs |= A_REVERSE;
     if (fg & 8) attrs |= A_BOLD;
   }
-  const wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
+  wchar_t text[2] = {Glyph(cell.ch, &attrs), L'\0'};
   cchar_t drawn;
   setcchar(&drawn, text, attrs, pair, nullptr);
   mvadd_wch(row - 1, col - 1, &drawn);
+}
+
+// The character that shows CP437 byte `ch` in the terminal's own character set, adding to `attrs`
+// what it needs: the same character where the set has it, else the terminal's line drawing (as
+// curses draws its frames), else a blank in reverse video for a block, else the ASCII stand-in.
+wchar_t CursesRenderer::Glyph(std::uint8_t ch, attr_t* attrs) const {
+  if (charset_.IsUtf8() || !charset_.Native(ch).empty()) return static_cast<wchar_t>(Cp437ToUnicode(ch));
+  if (const char letter = Cp437LineDrawing(ch); letter != 0) {
+    // curses' map of the terminal's line drawing, with a plain ASCII form where it has none.
+    const chtype acs = NCURSES_ACS(letter);
+    *attrs |= acs & A_ATTRIBUTES;
+    return static_cast<wchar_t>(acs & A_CHARTEXT);
+  }
+  if (IsCp437Block(ch)) {
+    *attrs |= A_REVERSE;
+    return L' ';
+  }
+  return static_cast<wchar_t>(Cp437Substitute(ch));
 }
 
 void CursesRenderer::Draw(const TextScreen& screen) {
@@ -227,7 +225,7 @@ void CursesRenderer::Suspend(const TextScreen& shown) {
   for (int row = 1; row <= shown.CursorRow(); ++row) {
     std::string line = shown.RowText(row);
     line.erase(line.find_last_not_of(' ') + 1);
-    for (char c : line) AppendUtf8(text, Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+    for (char c : line) text += charset_.Plain(static_cast<std::uint8_t>(c));
     text += "\r\n";
   }
   std::fwrite(text.data(), 1, text.size(), out_);

@@ -1,15 +1,17 @@
 #pragma once
 // Draws a TextScreen on a terminal through ncurses, the one module that uses it. Each frame is
 // diffed against a shadow copy of the last one, so only changed cells are handed to ncurses;
-// CP437 is shown through Unicode and PC colours as terminal colours. A terminal one row short of
-// the screen shows it compact (every row but one the program chooses) when the program gives a
-// compact view; a smaller one shows a notice to make it larger instead, until a resize makes room.
+// CP437 is shown in the terminal's character set and PC colours as terminal colours. A terminal
+// one row short of the screen shows it compact (every row but one the program chooses) when the
+// program gives a compact view; a smaller one shows a notice to make it larger instead, until a
+// resize makes room.
 #include <array>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/console_charset.h"
 #include "platform/key_decoder.h"
 #include "platform/terminal_type.h"
 #include "platform/text_screen.h"
@@ -24,8 +26,9 @@ class CursesRenderer {
   // `typeVariable` names, and with which description.
   static TerminalType Probe(int outFd, const std::string& typeVariable = "TERM");
 
-  // Draws on `outFd` with the description `type` names; the terminal's modes are the caller's.
-  CursesRenderer(const TerminalType& type, int inFd, int outFd);
+  // Draws on `outFd` with the description `type` names, in `charset`, the set of the program's
+  // LC_CTYPE; the terminal's modes are the caller's.
+  CursesRenderer(const TerminalType& type, const ConsoleCharset& charset, int inFd, int outFd);
   ~CursesRenderer();
   CursesRenderer(const CursesRenderer&) = delete;
   CursesRenderer& operator=(const CursesRenderer&) = delete;
@@ -58,10 +61,12 @@ class CursesRenderer {
 
  private:
   void DrawCell(int row, int col, const Cell& cell);
+  wchar_t Glyph(std::uint8_t ch, unsigned* attrs) const;
   void DrawTooSmallNotice();
   int SmallestRows() const;
 
   int outFd_;
+  const ConsoleCharset& charset_;
   std::FILE* in_ = nullptr;
   std::FILE* out_ = nullptr;
   ::screen* screen_ = nullptr;

@@ -85,6 +85,10 @@ inline constexpr std::uint8_t kAltW = 0x11;
 inline constexpr std::uint8_t kAltX = 0x2D;
 inline constexpr std::uint8_t kAltY = 0x15;
 inline constexpr std::uint8_t kAltZ = 0x2C;
+
+// Not a PC key: a character typed on the terminal that CP437 has no code for, which the programs
+// refuse rather than store as another character.
+inline constexpr std::uint8_t kNotInCp437 = 0xFF;
 }  // namespace scan
 
 }  // namespace platform

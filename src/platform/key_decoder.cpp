@@ -51,23 +51,6 @@ std::vector<KeySequence> BuiltInSequences() {
   return t;
 }
 
-// The length of the UTF-8 character that `lead` begins, or 0 for a byte that begins none.
-std::size_t Utf8Length(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// The code point of a complete UTF-8 character.
-char32_t DecodeUtf8(std::string_view bytes) {
-  char32_t cp = static_cast<unsigned char>(bytes[0]) & (0x7F >> bytes.size());
-  for (std::size_t i = 1; i < bytes.size(); ++i) cp = (cp << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
-  return cp;
-}
-
 // The end of an ESC [ or ESC O sequence the table does not know: parameter and intermediate
 // bytes up to a final byte. Returns the length with the final byte, or 0 while it is still open.
 std::size_t UnknownSequenceLength(std::string_view held) {
@@ -147,25 +130,25 @@ void KeyDecoder::Decode(bool timedOut) {
       held_.erase(0, unknown);
       continue;
     }
-    // A character typed on a UTF-8 terminal is its CP437 byte; one CP437 lacks is dropped.
-    if (const std::size_t utf8 = Utf8Length(static_cast<unsigned char>(held_[0])); utf8 > 0) {
-      const std::size_t have = std::min(held_.size(), utf8);
-      const bool valid = std::all_of(held_.begin() + 1, held_.begin() + static_cast<std::ptrdiff_t>(have), IsContinuation);
-      if (valid && have < utf8 && !timedOut) return;
-      if (valid && have == utf8) {
-        const char32_t c = DecodeUtf8(std::string_view(held_).substr(0, utf8));
-        if (!EmitEighthBitAlt(c)) {
-          const int byte = Cp437FromUnicode(c);
-          if (byte >= 0) EmitOrdinary(static_cast<std::uint8_t>(byte));
-        }
-        held_.erase(0, utf8);
-        continue;
-      }
-    }
-    // Anything else is the byte as it came (a terminal that is not UTF-8 sends Alt-H as E8h).
+    // A character typed in the terminal's character set is its CP437 byte; one that CP437 lacks,
+    // or a byte that is no character of the set, is refused.
     const auto byte = static_cast<std::uint8_t>(held_[0]);
-    if (!EmitEighthBitAlt(byte)) EmitOrdinary(byte);
-    held_.erase(0, 1);
+    if (byte < 0x80) {
+      EmitOrdinary(byte);
+      held_.erase(0, 1);
+      continue;
+    }
+    const ConsoleCharset::Typed typed = charset_.Decode(held_);
+    if (typed.kind == ConsoleCharset::Typed::Kind::kIncomplete && !timedOut) return;
+    const bool character = typed.kind == ConsoleCharset::Typed::Kind::kCharacter;
+    const std::size_t taken = character ? typed.length : 1;
+    // A terminal that sends Alt-H as E8h sends it as the character U+00E8 when it speaks UTF-8.
+    if (!EmitEighthBitAlt(taken == 1 ? byte : typed.cp)) {
+      const int cp437 = character ? Cp437FromUnicode(typed.cp) : -1;
+      if (cp437 >= 0) EmitOrdinary(static_cast<std::uint8_t>(cp437));
+      else EmitExtended(scan::kNotInCp437);
+    }
+    held_.erase(0, taken);
   }
 }
 

@@ -4,13 +4,16 @@
 // looked up in a table with the result complete, partial or no match; time is an input, so a
 // lone Esc (a partial match that nothing completes) is released after a short delay. Ctrl-L and
 // Alt-L are the console's own redraw keys and never reach the program as keys; the terminal's
-// answers to mode queries are taken out of the key stream as reports.
+// answers to mode queries are taken out of the key stream as reports. A typed character, in the
+// terminal's character set, is its CP437 byte; one that CP437 lacks is the key kNotInCp437.
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/console_charset.h"
 
 namespace platform {
 
@@ -29,6 +32,9 @@ class KeyDecoder {
   KeyDecoder();
   // Adds the sequences a terminal's description names (terminfo), ahead of the built-in ones.
   void AddSequences(const std::vector<KeySequence>& sequences);
+
+  // The character set typed characters come in (UTF-8 unless set).
+  void SetCharset(ConsoleCharset charset) { charset_ = std::move(charset); }
 
   // Bytes received at steady time nowMs.
   void Feed(std::string_view bytes, std::int64_t nowMs);
@@ -58,6 +64,7 @@ class KeyDecoder {
   void EmitOrdinary(std::uint8_t byte);
 
   std::vector<KeySequence> table_;
+  ConsoleCharset charset_{"UTF-8"};
   std::string held_;
   std::int64_t heldSinceMs_ = 0;
   std::deque<std::uint8_t> keys_;

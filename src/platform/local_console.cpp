@@ -33,8 +33,8 @@ void WriteOut(int fd, std::string_view bytes) {
 
 void StdoutConsole::Emit(std::string_view bytes) { WriteOut(outFd_, bytes); }
 
-TerminalConsole::TerminalConsole(const TerminalType& type, int inFd, int outFd)
-    : renderer_(std::make_unique<CursesRenderer>(type, inFd, outFd)) {
+TerminalConsole::TerminalConsole(const TerminalType& type, const ConsoleCharset& charset, int inFd, int outFd)
+    : renderer_(std::make_unique<CursesRenderer>(type, charset, inFd, outFd)) {
   Driver().OnBell([this] { renderer_->Bell(); });
 }
 

@@ -12,6 +12,7 @@
 
 namespace platform {
 
+class ConsoleCharset;
 class CursesRenderer;
 struct TerminalType;
 
@@ -79,7 +80,7 @@ class StdoutConsole final : public ModelConsole {
 // redraw the sysop asked for, then draws what changed.
 class TerminalConsole final : public ModelConsole {
  public:
-  TerminalConsole(const TerminalType& type, int inFd, int outFd);
+  TerminalConsole(const TerminalType& type, const ConsoleCharset& charset, int inFd, int outFd);
   ~TerminalConsole() override;
   void Present() override;
   ConsoleInfo Info() const override;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/curses_renderer.h"
+#include "platform/plain_text_console.h"
 
 namespace platform {
 
@@ -10,16 +11,22 @@ namespace platform {
 // (which it sets again after a shell); the terminal's own modes are put back by TerminalModes.
 LocalTerminal::LocalTerminal(const Clock& clock, int inFd, int outFd, const std::string& typeVariable)
     : outFd_(outFd),
+      charset_(ConsoleCharset::FromLocale()),
       type_(CursesRenderer::Probe(outFd, typeVariable)),
       modes_(inFd, outFd),
       keyboard_(std::make_unique<TerminalKeyboard>(clock, inFd)) {
   // Until the terminal says that Alt comes with Esc, a key with its eighth bit set is Alt.
   keyboard_->SetEighthBitAlt(modes_.KeyboardIsTerminal());
-  if (type_.verdict != TerminalType::Verdict::kUsable) {
+  keyboard_->SetCharset(charset_);
+  if (type_.verdict == TerminalType::Verdict::kNotATerminal) {
     console_ = std::make_unique<StdoutConsole>(outFd);
     return;
   }
-  auto console = std::make_unique<TerminalConsole>(type_, inFd, outFd);
+  if (type_.verdict != TerminalType::Verdict::kUsable) {
+    console_ = std::make_unique<PlainTextConsole>(charset_, outFd);
+    return;
+  }
+  auto console = std::make_unique<TerminalConsole>(type_, charset_, inFd, outFd);
   keyboard_->AddSequences(console->Renderer().TerminalKeys());
   console->SetRedrawRequest([keyboard = keyboard_.get()] { return keyboard->TakeRedrawRequest(); });
   drawn_ = console.get();

@@ -30,6 +30,7 @@ class TerminalKeyboard final : public Keyboard {
   // A redraw key (Ctrl-L, Alt-L) was among the keys read since the last call.
   bool TakeRedrawRequest();
   void SetEighthBitAlt(bool on) { decoder_.SetEighthBitAlt(on); }
+  void SetCharset(ConsoleCharset charset) { decoder_.SetCharset(std::move(charset)); }
   void OnModeReport(std::function<void(int mode, int state)> report) { decoder_.OnModeReport(std::move(report)); }
 
  private:

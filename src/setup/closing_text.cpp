@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "platform/ansi_interpreter.h"
-#include "platform/cp437.h"
 #include "platform/pc_color.h"
 
 namespace setup {
@@ -12,19 +11,6 @@ namespace {
 
 constexpr std::string_view kResetColours = "\x1b[0m";
 constexpr std::uint8_t kBlinkBit = 0x80;
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // The colour sequence of a PC attribute: bright foregrounds bold, the blink bit as blink.
 std::string ColourOf(std::uint8_t attr) {
@@ -45,7 +31,7 @@ bool ShowsAs(const platform::Cell& cell, std::optional<std::uint8_t> current) {
   return cell.ch == ' ' && (cell.attr & kBackgroundAndBlink) == (shown & kBackgroundAndBlink);
 }
 
-void AppendRow(std::string& out, const platform::TextScreen& screen, int row) {
+void AppendRow(std::string& out, const platform::TextScreen& screen, const platform::ConsoleCharset& charset, int row) {
   int last = platform::TextScreen::kCols;
   while (last >= 1 && ShowsAs(screen.At(row, last), std::nullopt)) --last;
   std::optional<std::uint8_t> current;  // the terminal's own colours
@@ -55,7 +41,7 @@ void AppendRow(std::string& out, const platform::TextScreen& screen, int row) {
       current = cell.attr;
       out += ColourOf(cell.attr);
     }
-    AppendUtf8(out, platform::Cp437ToUnicode(cell.ch));
+    out += charset.Plain(cell.ch);
   }
   if (current) out += kResetColours;
   out += "\r\n";
@@ -63,9 +49,9 @@ void AppendRow(std::string& out, const platform::TextScreen& screen, int row) {
 
 }  // namespace
 
-std::string ClosingScreenText(const platform::TextScreen& screen) {
+std::string ClosingScreenText(const platform::TextScreen& screen, const platform::ConsoleCharset& charset) {
   std::string out = std::string(kResetColours) + "\x1b[H\x1b[2J";
-  for (int row = 1; row < screen.CursorRow(); ++row) AppendRow(out, screen, row);
+  for (int row = 1; row < screen.CursorRow(); ++row) AppendRow(out, screen, charset, row);
   return out;
 }
 

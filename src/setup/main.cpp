@@ -30,8 +30,8 @@ constexpr int kNeededCols = platform::TextScreen::kCols;
 constexpr int kNeededRows = platform::TextScreen::kRows - 1;  // 24 rows show the screen compact
 
 // Written once the full-screen mode has ended, so the closing screen stays on the terminal.
-void LeaveClosingScreen(const platform::TextScreen& screen) {
-  std::fputs(setup::ClosingScreenText(screen).c_str(), stdout);
+void LeaveClosingScreen(const platform::TextScreen& screen, const platform::ConsoleCharset& charset) {
+  std::fputs(setup::ClosingScreenText(screen, charset).c_str(), stdout);
   std::fflush(stdout);
 }
 
@@ -88,8 +88,9 @@ int Run() {
     const int code = setup::Editor(console, std::string(config::kConfigFileName)).Run();
     local.Present();
     const platform::TextScreen closing = local.Screen();
+    const platform::ConsoleCharset charset = terminal->Charset();
     terminal.reset();
-    LeaveClosingScreen(closing);
+    LeaveClosingScreen(closing, charset);
     return code;
   } catch (const platform::ProgramEnd& end) {
     return end.code;

@@ -1,6 +1,8 @@
 #include "tui/console.h"
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "platform/input_wait.h"
 #include "platform/run_error.h"
@@ -25,6 +27,7 @@ Key Console::ReadKey() {
 std::uint8_t Console::ReadByte() {
   while (!keyboard_.KeyWaiting()) {
     EndOnPendingSignal();
+    RunDueAction();
     if (idle_) idle_();
     if (present_) present_();
     WaitForInput();
@@ -33,10 +36,22 @@ std::uint8_t Console::ReadByte() {
 }
 
 // Sleeps until input may be there, a key the keyboard holds back (a lone Esc) is due, a signal
-// comes (a resize among them), or the clock reaches its next second, so the idle routine's clock
-// moves on time.
+// comes (a resize among them), an action is due, or the clock reaches its next second, so the
+// idle routine's clock moves on time.
 void Console::WaitForInput() {
-  platform::WaitForInput(clock_, &keyboard_, nullptr, 1000 - clock_.Now().millisecond);
+  int timeoutMs = 1000 - clock_.Now().millisecond;
+  if (dueAction_) timeoutMs = static_cast<int>(std::clamp<std::int64_t>(dueAtMs_ - clock_.SteadyMs(), 0, timeoutMs));
+  platform::WaitForInput(clock_, &keyboard_, nullptr, timeoutMs);
+}
+
+void Console::After(int ms, std::function<void()> action) {
+  dueAction_ = std::move(action);
+  dueAtMs_ = clock_.SteadyMs() + ms;
+}
+
+void Console::RunDueAction() {
+  if (!dueAction_ || clock_.SteadyMs() < dueAtMs_) return;
+  std::exchange(dueAction_, nullptr)();
 }
 
 void Console::Delay(int ms) {

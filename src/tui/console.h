@@ -41,6 +41,10 @@ class Console {
   void SetBeep(std::function<void()> beep) { beep_ = std::move(beep); }
 
   Key ReadKey();
+  // Runs `action` once when `ms` milliseconds have passed, at the latest while the next key is
+  // awaited after that; a later call takes the place of one still due, and an empty action
+  // cancels it.
+  void After(int ms, std::function<void()> action);
   // Shows the screen, then waits ms milliseconds.
   void Delay(int ms);
   void Beep();
@@ -48,6 +52,7 @@ class Console {
  private:
   std::uint8_t ReadByte();
   void WaitForInput();
+  void RunDueAction();
 
   platform::TextScreen& screen_;
   platform::Keyboard& keyboard_;
@@ -55,6 +60,8 @@ class Console {
   std::function<void()> idle_;
   std::function<void()> present_;
   std::function<void()> beep_;
+  std::function<void()> dueAction_;
+  std::int64_t dueAtMs_ = 0;
 };
 
 }  // namespace tui

@@ -9,6 +9,11 @@
 namespace tui {
 namespace {
 
+// A typed character the record cannot hold (CP437 has no code for it) is refused in the help row
+// for a while, then the field's help line comes back.
+constexpr std::string_view kNotInCp437 = " That character is not in the PC character set (CP437) and cannot be stored ";
+constexpr int kRefusalShownMs = 2000;
+
 std::string ValueText(const FieldTarget& target) {
   return std::visit(
       [](auto* value) -> std::string {
@@ -114,6 +119,11 @@ std::optional<InputForm::Leave> InputForm::HandleKey(Console& console, const Key
     insert_ = !insert_;
     if (settings_.onInsertMode) settings_.onInsertMode(insert_);
   }
+  if (k.IsExtended(platform::scan::kNotInCp437)) {
+    ShowHelp(console.Screen(), std::string(kNotInCp437));
+    console.Beep();
+    console.After(kRefusalShownMs, [this, &console, help = field.help] { ShowHelp(console.Screen(), help); });
+  }
   if (k.IsPrintable()) {
     switch (editor.Type(static_cast<char>(k.code), insert_)) {
       case FieldEditor::TypeResult::kRejected: console.Beep(); break;
@@ -133,6 +143,7 @@ FormExit InputForm::Run(Console& console, int firstField) {
   int current = firstField;
   for (;;) {
     const FormField& field = Field(current);
+    console.After(0, nullptr);  // a refusal shown in the last field's help row ends with it
     ShowHelp(screen, field.help);
     FieldEditor editor(ValueText(field.target), field.picture, field.allowed);
     std::optional<Leave> leave;
@@ -146,7 +157,10 @@ FormExit InputForm::Run(Console& console, int firstField) {
       if (!Store(console, field, editor)) leave.reset();
     }
     DrawField(screen, field, ValueText(field.target), settings_.fieldAttr);
-    if (leave->exit) return *leave->exit;
+    if (leave->exit) {
+      console.After(0, nullptr);
+      return *leave->exit;
+    }
     current = Field(leave->field).number;
   }
 }

@@ -100,8 +100,10 @@ std::vector<std::string> CallRig::DoorEnvironment(const std::string& linePty, co
     case DoorStart::Line::kDescriptor: break;
   }
   if (!consolePty.empty()) {
+    // As under a getty: TERM is the caller's type, and the console's own is named beside it.
     env.push_back("ZQ_CONSOLE=" + consolePty);
-    env.push_back("TERM=xterm");
+    env.push_back("TERM=vt100");
+    env.push_back("ZQ_CONSOLE_TERM=xterm");
   }
   return env;
 }

@@ -45,7 +45,8 @@ struct DoorStart {
     kDescriptor,  // the line is the door's descriptor 3 (DOOR32.SYS names it); standard I/O elsewhere
   };
   Line line = Line::kDevice;
-  // ZQ_CONSOLE names a pseudo-terminal of the test's; what it receives becomes the localScreen.
+  // ZQ_CONSOLE names a pseudo-terminal of the test's, an xterm by ZQ_CONSOLE_TERM (TERM is the
+  // caller's vt100); what it receives becomes the localScreen.
   bool consoleOnPty = false;
   std::vector<std::string> args;  // after /N1
 };

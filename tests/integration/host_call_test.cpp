@@ -27,6 +27,7 @@ using testsupport::DoorStart;
 using testsupport::FirstCallSteps;
 using testsupport::WithoutAnsi;
 using ::testing::Contains;
+using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
 using ::testing::IsSupersetOf;
 using ::testing::Not;
@@ -121,6 +122,7 @@ TEST_F(HostCall, TheLineOnStandardIoWithTheLocalScreenOnASecondTerminal) {
   // The hang-up and the redial of the callback went over the inherited line.
   EXPECT_THAT(rig.ActivityLog(), IsSupersetOf({"Hanging up the modem", "Dialed ATDT555-1234", "Reconnected with a modem"}));
   EXPECT_THAT(call.localScreen, HasSubstr(kKitBanner));
+  EXPECT_THAT(call.localScreen, ContainsRegex("\x1b\\[3[0-7]m")) << "in colour, as the console's type has them";
   EXPECT_THAT(call.callerSaw, Not(HasSubstr(kKitBanner)));
 }
 

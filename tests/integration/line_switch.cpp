@@ -42,8 +42,9 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
-std::string Visible(std::string_view bytes) {
-  std::string text;
+std::string TranscriptLine(bool fromDoor, std::string_view bytes) {
+  if (bytes.empty()) return "";
+  std::string text = fromDoor ? "door  " : "modem ";
   for (const char c : bytes) {
     if (static_cast<unsigned char>(c) < ' ') {
       text += '^';
@@ -52,7 +53,7 @@ std::string Visible(std::string_view bytes) {
       text += c;
     }
   }
-  return text;
+  return text + "\n";
 }
 
 }  // namespace
@@ -97,20 +98,27 @@ void LineSwitch::Turn(const std::vector<CallerStep>& caller, int modemLine, int 
     fromDoor = callerSaw_.substr(heardUpTo_);
     callerSaw_.resize(heardUpTo_);
   }
-  Pass(fromDoor, modemLine, "door  ");
-  Pass(ReadSome(modemLine, ends[1].revents), master_, "modem ");
+  Pass(fromDoor, modemLine);
+  Pass(ReadSome(modemLine, ends[1].revents), master_);
 }
 
-void LineSwitch::Pass(const std::string& bytes, int to, std::string_view from) {
+void LineSwitch::Pass(const std::string& bytes, int to) {
   if (bytes.empty()) return;
   WriteAll(to, bytes);
-  if (to != master_) toModem_ += bytes;
-  // A line for each turn of the dialogue, however many pieces it came in.
-  if (from != lastFrom_) {
-    transcript_ += (transcript_.empty() ? "" : "\n") + std::string(from);
-    lastFrom_ = from;
+  const bool fromDoor = to != master_;
+  if (fromDoor) toModem_ += bytes;
+  // A line of the transcript for each command the door sends and each line the modem sends.
+  std::string& pending = fromDoor ? doorLine_ : modemLine_;
+  for (const char c : bytes) {
+    pending += c;
+    if (c != '\n' && !(fromDoor && c == '\r')) continue;
+    transcript_ += TranscriptLine(fromDoor, pending);
+    pending.clear();
   }
-  transcript_ += Visible(bytes);
+}
+
+std::string LineSwitch::Transcript() const {
+  return transcript_ + TranscriptLine(true, doorLine_) + TranscriptLine(false, modemLine_);
 }
 
 int LineSwitch::Run(ChildProgram& door, const std::vector<CallerStep>& caller, int modemLine,

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "child_program.h"
@@ -40,16 +39,16 @@ class LineSwitch {
   const std::string& CallerSaw() const { return callerSaw_; }
   // What the door sent to the modem, from the "+++" on.
   const std::string& ToModem() const { return toModem_; }
-  // Both directions after the join, a line for each turn, control characters in caret form:
-  // "door  ATH0^M", "modem ATH0^M^M^JOK^M^J".
-  std::string Transcript() const { return transcript_ + "\n"; }
+  // Both directions after the join, control characters in caret form: a line for each command
+  // of the door's ("door  ATH0^M") and each line of the modem's ("modem ATH0^M^M^J").
+  std::string Transcript() const;
 
  private:
   // The caller's part: answers what the door sent; true once the door has begun to hang up.
   bool CallerHears(const std::vector<CallerStep>& caller);
   // Waits up to `ms` for either side, then passes on what came.
   void Turn(const std::vector<CallerStep>& caller, int modemLine, int ms);
-  void Pass(const std::string& bytes, int to, std::string_view from);
+  void Pass(const std::string& bytes, int to);
 
   int master_ = -1;
   int slave_ = -1;  // held open, so the master never reads as hung up while the door is not on it
@@ -60,7 +59,8 @@ class LineSwitch {
   bool joined_ = false;
   std::string toModem_;
   std::string transcript_;
-  std::string_view lastFrom_;
+  std::string doorLine_;  // the transcript's unfinished lines
+  std::string modemLine_;
 };
 
 // The door's commands to the modem in order, from what it sent: "+++" and each command line

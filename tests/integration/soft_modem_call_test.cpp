@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "call_rig.h"
@@ -120,6 +122,91 @@ TEST_F(SoftModemCall, TheHangUpAndEachTryComeInOrderAndThreeBusyTriesEndWithTen)
   EXPECT_THAT(call.log, Not(Contains(HasSubstr("Modem Response Error"))));
   EXPECT_THAT(call.screen, HasSubstr("Try 3 of 3"));
   EXPECT_THAT(call.peerLog, HasSubstr("call 3 to 5551234: busy"));
+}
+
+}  // namespace
+
+namespace {
+
+// A dial that fails the way the far end makes it fail, on a door set to one try, and what the
+// activity log says of it.
+struct FailedDial {
+  std::string name;
+  std::vector<std::string> outcomes;  // the far end's answer to each dial
+  int carrierWaitSecs = 30;
+  std::vector<std::pair<std::string, int>> logged;  // lines of the activity log and how often
+  std::string farEndSaw;
+  std::string afterDial = "ATH1";  // the door's next command: "" is the CR that ends a dial
+};
+
+class SoftModemFailedDial : public SoftModemCall, public ::testing::WithParamInterface<FailedDial> {};
+
+TEST_P(SoftModemFailedDial, EndsTheTryAndTheLogSaysWhatHappened) {
+  const FailedDial& dial = GetParam();
+  board_.EditConfig([&dial](config::CallbackConfig& c) {
+    c.RedialCount = 1;
+    c.CarrierWaitSecs = static_cast<std::int16_t>(dial.carrierWaitSecs);
+  });
+  const Dialogue call = Call(dial.outcomes);
+  EXPECT_EQ(call.doorExit, 10) << call.transcript;
+  for (const auto& [text, times] : dial.logged) EXPECT_EQ(Count(call.log, text), times) << text;
+  EXPECT_THAT(call.log, IsSupersetOf({"Try 1 was unsuccessful", "Didn't reconnected caller"}));
+  EXPECT_THAT(call.log, Not(Contains(HasSubstr("Modem Response Error"))));
+  EXPECT_EQ(call.commands.back(), "ATH0") << call.transcript;
+  const auto dialled = std::ranges::find(call.commands, kDial);
+  ASSERT_LT(dialled + 1, call.commands.end()) << call.transcript;
+  EXPECT_EQ(dialled[1], dial.afterDial) << call.transcript;
+  EXPECT_THAT(call.peerLog, HasSubstr(dial.farEndSaw));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FarEnds, SoftModemFailedDial,
+    ::testing::Values(
+        // The network refuses the call: no dial tone, which uses up no try, twice; then busy.
+        FailedDial{"Refused",
+                   {"refuse", "refuse", "busy"},
+                   30,
+                   {{"Modem Returned : NO DIALTONE", 2}, {"Modem Returned : BUSY", 1}, {"Dialed " + kDial, 3}},
+                   "call 3 to 5551234: busy"},
+        // Answered by something that is no modem, which hangs up again.
+        FailedDial{"AnsweredAndHungUp", {"answer"}, 30, {{"Modem Returned : NO CARRIER", 1}}, "call 1 to 5551234: answer"},
+        // Never answered: iaxmodem gives the call up after its 45 s, within the door's wait.
+        FailedDial{"NeverAnswered", {"silent"}, 60, {{"Modem Returned : NO ANSWER", 1}}, "call 1 to 5551234: silent"},
+        // Ringing longer than the door waits: the door ends the dial, and its ATH0 the call. The
+        // wait for a word after the CR that ends the dial leaves no second empty line.
+        FailedDial{"RingsLongerThanTheDoorWaits",
+                   {"ring"},
+                   3,
+                   {{"Modem Returned : ", 1}, {"No answer in 3 seconds - dial ended", 1}},
+                   "call 1: the modem hung up",
+                   ""}),
+    [](const ::testing::TestParamInfo<FailedDial>& info) { return info.param.name; });
+
+TEST_F(SoftModemCall, AnInitStringTheModemAnswersWithErrorEndsWithSeventeenBeforeAnyDial) {
+  // X9: a result-code set this modem does not have.
+  board_.EditConfig([](config::CallbackConfig& c) { c.ModemInit = "ATE1V1X9"; });
+  const Dialogue call = Call({"busy"});
+  EXPECT_EQ(call.doorExit, 17) << call.transcript;
+  EXPECT_THAT(call.log, IsSupersetOf({"Modem Response Error - Returned : ERROR", "Modem Problem!"}));
+  EXPECT_THAT(call.screen, HasSubstr(" Modem Response Error "));
+  EXPECT_THAT(call.commands, Contains("ATE1V1X9"));
+  EXPECT_THAT(call.commands, Not(Contains(kDial)));
+  EXPECT_EQ(call.commands.back(), "ATH0") << call.transcript;  // the modem left on hook
+  EXPECT_EQ(call.peerLog, "");  // no call was placed
+}
+
+TEST_F(SoftModemCall, TheSysopsEscWhileItRingsStopsTheCallbackWithZeroAndHangsUp) {
+  const Dialogue call = Call({"ring"}, [this, typed = false](ChildProgram& door) mutable {
+    if (typed || !std::ranges::any_of(board_.ActivityLog(), [](const std::string& t) { return t.starts_with("Dialed"); }))
+      return;
+    door.Type("\x1b");
+    typed = true;
+  });
+  EXPECT_EQ(call.doorExit, 0) << call.transcript;
+  EXPECT_THAT(call.log, Contains("Callback stopped by the sysop"));
+  EXPECT_THAT(call.screen, HasSubstr("Aborted From Local Keyboard! - Dropping DTR"));
+  EXPECT_EQ(call.commands.back(), "ATH0") << call.transcript;
+  EXPECT_THAT(call.peerLog, HasSubstr("call 1: the modem hung up"));
 }
 
 }  // namespace

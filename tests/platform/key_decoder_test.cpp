@@ -113,7 +113,7 @@ TEST(KeyDecoderTest, EighthBitFormIsAltOnlyWhereItIsTakenAsAlt) {
       {"\xC3\xAA", scan::kAltJ, 0x88},  // Alt-J as "ê"
       {"\xC3\xA4", scan::kAltD, 0x84},  // Alt-D as "ä"
       {"\xC3\x88", scan::kAltH, -1},    // Alt-Shift-H as "È"
-      {"\xE8", scan::kAltH, 0xE8},       // Alt-H from a terminal that is not UTF-8
+      {"\xE8", scan::kAltH, -1},         // Alt-H from a terminal that is not UTF-8: no UTF-8 character
   };
   for (const Case& c : cases) {
     for (const bool alt : {true, false}) {
@@ -126,6 +126,7 @@ TEST(KeyDecoderTest, EighthBitFormIsAltOnlyWhereItIsTakenAsAlt) {
       std::vector<int> expected;
       if (alt) expected = {0, c.altScanCode};
       else if (c.typed >= 0) expected = {c.typed};
+      else expected = {0, scan::kNotInCp437};
       EXPECT_EQ(Keys(decoder), expected) << bytes.substr(1) << (alt ? " as Alt" : " typed");
     }
   }
@@ -199,14 +200,38 @@ TEST(KeyDecoderTest, TerminfoSequencesAreAdded) {
   EXPECT_EQ(Keys(decoder), (std::vector<int>{0, scan::kF10}));
 }
 
-TEST(KeyDecoderTest, CharactersOfAUtf8TerminalBecomeTheirCp437Bytes) {
-  KeyDecoder decoder;
-  decoder.Feed("\xC3\xA4\xE2\x95", 0);  // "ä" and the start of "╔"
-  EXPECT_EQ(Keys(decoder), (std::vector<int>{0x84}));
-  decoder.Feed("\x94\xE2\x82\xAC", 10);  // the rest of "╔", then "€", which CP437 lacks
-  EXPECT_EQ(Keys(decoder), (std::vector<int>{0xC9}));
-  decoder.Feed("\xE4!", 20);  // a Latin-1 byte is not UTF-8: passed on as it came
-  EXPECT_EQ(Keys(decoder), (std::vector<int>{0xE4, '!'}));
+TEST(KeyDecoderTest, TypedCharactersBecomeTheirCp437BytesInTheTerminalsCharacterSet) {
+  constexpr int kRefused = -1;
+  struct Case {
+    const char* codeset;
+    std::string bytes;
+    std::vector<int> keys;  // kRefused: the refusal key
+  };
+  const Case cases[] = {
+      {"UTF-8", "Caf\xC3\xA9", {'C', 'a', 'f', 0x82}},
+      {"UTF-8", "\xC3\xBC\xE2\x95\x94", {0x81, 0xC9}},  // "ü", "╔"
+      {"UTF-8", "\xE2\x82\xAC!", {kRefused, '!'}},      // "€", which CP437 lacks
+      {"UTF-8", "\xE9!", {kRefused, '!'}},                // a Latin-1 byte is no UTF-8 character
+      {"ISO-8859-1", "Caf\xE9", {'C', 'a', 'f', 0x82}},
+      {"ISO-8859-1", "Z\xFCrich \xC7\xF1\xDF\xB0", {'Z', 0x81, 'r', 'i', 'c', 'h', ' ', 0x80, 0xA4, 0xE1, 0xF8}},
+      {"ISO-8859-1", "\xA4\xC3", {kRefused, kRefused}},  // "¤" and "Ã", which CP437 lacks
+      {"ISO-8859-1", "\x85", {kRefused}},                 // a C1 control is no character
+      {"ISO-8859-15", "\xA4", {kRefused}},                // "€" in Latin-9
+      {"ISO-8859-15", "\xE9", {0x82}},
+      {"ANSI_X3.4-1968", "\xE9\xC3", {0x82, kRefused}},  // the C locale: keys are read as Latin-1
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder;
+    decoder.SetCharset(ConsoleCharset(c.codeset));
+    for (std::size_t i = 0; i < c.bytes.size(); ++i) decoder.Feed(c.bytes.substr(i, 1), static_cast<int>(i));
+    decoder.Expire(100);
+    std::vector<int> expected;
+    for (int key : c.keys) {
+      if (key == kRefused) expected.insert(expected.end(), {0, scan::kNotInCp437});
+      else expected.push_back(key);
+    }
+    EXPECT_EQ(Keys(decoder), expected) << c.codeset << " " << c.bytes;
+  }
 }
 
 TEST(KeyDecoderTest, NulIsNeverPassedOnAsTheStartOfAnExtendedKey) {

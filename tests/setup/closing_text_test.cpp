@@ -23,7 +23,7 @@ TEST(ClosingText, TheClosingScreenKeepsItsColoursAndResetsThemAfterwards) {
                                Spaces(30) + "\x1b[0;1;32;40m-------------------" + reset + "\r\n" + "\r\n" +
                                Spaces(24) + "\x1b[0;37;40mThe Call Back Verifier Package" + reset + "\r\n" +
                                "\r\n\r\n\r\n";
-  EXPECT_EQ(ClosingScreenText(screen), expected);
+  EXPECT_EQ(ClosingScreenText(screen, platform::ConsoleCharset("UTF-8")), expected);
 }
 
 TEST(ClosingText, CellsOfOtherColoursAreWrittenInTheirs) {
@@ -34,8 +34,11 @@ TEST(ClosingText, CellsOfOtherColoursAreWrittenInTheirs) {
   screen.Put(1, 4, 0xB1, 0xCE);  // a blinking shade, yellow on red
   screen.Put(1, 5, ' ', 0x40);  // a blank on red is shown
   screen.SetCursor(2, 1);
-  EXPECT_EQ(ClosingScreenText(screen),
-            "\x1b[0m\x1b[H\x1b[2J\x1b[0;1;33;44ma \x1b[0;37;40m \x1b[0;1;5;33;41m\u2592\x1b[0;30;41m \x1b[0m\r\n");
+  const std::string start = "\x1b[0m\x1b[H\x1b[2J\x1b[0;1;33;44ma \x1b[0;37;40m \x1b[0;1;5;33;41m";
+  const std::string end = "\x1b[0;30;41m \x1b[0m\r\n";
+  EXPECT_EQ(ClosingScreenText(screen, platform::ConsoleCharset("UTF-8")), start + "\u2592" + end);
+  EXPECT_EQ(ClosingScreenText(screen, platform::ConsoleCharset("ANSI_X3.4-1968")), start + "#" + end)
+      << "in the terminal's character set";
 }
 
 }  // namespace

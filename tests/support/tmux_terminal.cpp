@@ -56,8 +56,9 @@ TmuxTerminal::TmuxTerminal(const std::string& dir, const std::string& command, i
   // last screen can still be read.
   const std::string before = ShellQuoted(records_.File("modes-before"));
   const std::string after = ShellQuoted(records_.File("modes-after"));
-  // TERM is set in the pane's shell: tmux gives every pane its own default-terminal.
-  const std::string shell = "export TERM=" + ShellQuoted(term) + "; stty -g >" + before + "; " + command +
+  // TERM is set in the pane's shell: tmux gives every pane its own default-terminal. tmux reads
+  // what the pane shows as UTF-8 and sends typed text so: the programs run in a UTF-8 locale.
+  const std::string shell = "export TERM=" + ShellQuoted(term) + " LANG=C.UTF-8; unset LC_ALL LC_CTYPE; stty -g >" + before + "; " + command +
                             "; status=$?; stty -g >" + after + "; echo \"[exit $status]\"; exec sleep 600";
   Run("new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -c " + ShellQuoted(dir) + " " +
       ShellQuoted(shell));

@@ -305,6 +305,37 @@ TEST_F(InputFormTest, ShowsFieldsHelpAndTheFieldBeingEdited) {
   Run();
 }
 
+TEST_F(InputFormTest, CharacterWithoutCp437CodeIsRefusedInTheHelpRowForAWhile) {
+  const std::string refusal = " That character is not in the PC character set (CP437) and cannot be stored ";
+  const auto helpRow = [&] {
+    std::string row = screen_.RowText(25);
+    row.erase(0, row.find_first_not_of(' '));
+    row.erase(row.find_last_not_of(' ') + 1);
+    return " " + row + " ";
+  };
+  keys_.Type("C")
+      .Extended(platform::scan::kNotInCp437)
+      .Then([&] {
+        EXPECT_EQ(helpRow(), refusal);
+        EXPECT_EQ(beeps_, 1);
+      })
+      .Type("a")
+      .Pause()
+      .Then([&] { EXPECT_EQ(helpRow(), refusal) << "still shown after a second"; })
+      .Pause()
+      .Pause()
+      .Then([&] { EXPECT_EQ(helpRow(), " Yes or No ") << "the help line back after two seconds"; })
+      .Extended(platform::scan::kNotInCp437)
+      .Extended(kDown)
+      .Pause()
+      .Pause()
+      .Pause()
+      .Then([&] { EXPECT_EQ(helpRow(), " Board ") << "the next field's help line stays"; })
+      .Extended(kF10);
+  Run();
+  EXPECT_EQ(yesNo_, "Ca") << "nothing stored in its place";
+}
+
 TEST_F(InputFormTest, FieldLeftUneditedKeepsAValueItCannotShow) {
   keys_.Extended(kUp).Extended(kRight).Extended(kF10);
   Run();
