@@ -27,6 +27,7 @@ struct Launch {
   Launch(std::vector<std::string> args, int out = -1) : argv(std::move(args)), outFd(out) {}
   std::vector<std::string> argv;
   int outFd = -1;  // /dev/null when negative
+  int inFd = -1;   // /dev/null when negative
   std::string dir;
   std::vector<std::string> env;  // NAME=value
 };
@@ -56,7 +57,7 @@ class Process {
     const int out = launch.outFd >= 0 ? launch.outFd : ::open("/dev/null", O_WRONLY);
     ::dup2(out, STDOUT_FILENO);
     const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, STDIN_FILENO);
+    ::dup2(launch.inFd >= 0 ? launch.inFd : null, STDIN_FILENO);
     ::dup2(null, STDERR_FILENO);
     if (!launch.dir.empty() && ::chdir(launch.dir.c_str()) != 0) ::_exit(126);
     for (const std::string& variable : launch.env) ::putenv(const_cast<char*>(variable.c_str()));
@@ -114,14 +115,18 @@ inline double Quantile(std::vector<double> values, double q) {
   return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5)];
 }
 
+// What the ratio of a pair compares: the times, or the processor times.
+enum class By { kTime, kProcessorTime };
+
 // Runs a, then b, `pairs` times over (A B A B ...), so that both sides of a ratio meet the same
 // load of the machine.
-inline Comparison Compare(int pairs, const std::function<Sample()>& a, const std::function<Sample()>& b) {
+inline Comparison Compare(int pairs, const std::function<Sample()>& a, const std::function<Sample()>& b,
+                          By by = By::kTime) {
   std::vector<double> ratios, aWall, bWall, aCpu, bCpu;
   for (int i = 0; i < pairs; ++i) {
     const Sample first = a();
     const Sample second = b();
-    ratios.push_back(first.wallMs / second.wallMs);
+    ratios.push_back(by == By::kTime ? first.wallMs / second.wallMs : first.cpuMs / second.cpuMs);
     aWall.push_back(first.wallMs), aCpu.push_back(first.cpuMs);
     bWall.push_back(second.wallMs), bCpu.push_back(second.cpuMs);
   }

@@ -1,8 +1,8 @@
 // Confirmation of the callback number: screening, the long-distance policy, the number as it will
 // be dialled, and the caller's word that it is right.
-#include <algorithm>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "door/activity_log.h"
 #include "door/door_state.h"
@@ -30,13 +30,17 @@ void WriteLines(Fg fg, std::initializer_list<std::string_view> lines) {
   for (std::string_view line : lines) doorkit::WriteLine(Bg::kBlack, fg, false, line);
 }
 
-// Leaves the board's own area code and the separator after it out of the number the caller chose,
-// when it starts with it.
+// Leaves the board's own area code out of the number the caller chose, when it starts with its
+// digits, and the one separator after it where there is one ("313-555-1234" and "3135551234" both
+// keep "555-1234" or "5551234"); "(313) 555-1234" does not start with them and stays whole.
 void LeaveOutOwnAreaCode() {
   CallbackNumberParts& number = Door().CallbackNumber;
   const std::string& areaCode = Door().Config.AreaCode;
   if (areaCode.size() != 3 || !number.chosen.starts_with(areaCode)) return;
-  number.areaCodeLeftOut = std::min<std::size_t>(4, number.chosen.size());
+  const std::size_t cut = areaCode.size();
+  const bool separatorFollows =
+      number.chosen.size() > cut && std::string_view("-./ ").find(number.chosen[cut]) != std::string_view::npos;
+  number.areaCodeLeftOut = cut + (separatorFollows ? 1 : 0);
 }
 
 // A board that makes no long-distance callbacks may give such callers a provisional level.

@@ -7,6 +7,7 @@
 #include "door/activity_log.h"
 #include "door/door_state.h"
 #include "door/exit_codes.h"
+#include "door/features_off.h"
 #include "door/flow.h"
 #include "door/notices.h"
 #include "door/number_lists.h"
@@ -43,11 +44,12 @@ void LoadConfiguration() {
 }
 
 void RequireLocalExchangeList() {
-  if (doorkit::FileExists(doorkit::Session().ProgramDir + std::string(kLocalListName))) return;
+  const std::string path = doorkit::Session().ProgramDir + std::string(kLocalListName);
+  if (doorkit::FileExists(path)) return;
   ToLocalScreen("You need to make a local prefix data file for this door to work.\r\n");
   WriteLog("");
   WriteLog("Local Dialing Prefix File Not Found");
-  platform::Halt(exit_code::kSysopAttention);
+  platform::Halt(exit_code::kSysopAttention, {path + " not found", 0, {}});
 }
 
 // The sysop lets callers of an IEMSI session in without a callback.
@@ -120,6 +122,7 @@ void EntryChecks() {
   RequireLocalExchangeList();
   WriteLog("> -----------------------------");
   WriteLog(doorkit::ProperName(s.CallerName) + " logged on.");
+  LogFeaturesOff();
   if (door.Config.AutoValidateEmsi && s.ExitInfo.Get(ExitInfoRec::kEmsiSession) != 0) ValidateEmsiCaller();
   doorkit::NewLine();
   if (s.CallerSecurity >= door.Config.ValidatedSecurity) ReturnValidatedCaller();

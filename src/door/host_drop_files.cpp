@@ -42,18 +42,15 @@ void ToLocalScreen(std::string_view text) { doorkit::LocalWriteLine(Bg::kBlack, 
 [[noreturn]] void RefuseDropFile(const std::string& reason, int code) {
   ToLocalScreen(reason);
   WriteLog(reason);
-  platform::Halt(code);
+  platform::Halt(code, {reason, 0, {}});
 }
 
 void CheckDoorSysLines(const std::string& name) {
   const doorkit::DoorSysFile file = doorkit::DoorSysFile::Read(name);
-  const bool oldStyle = file.Style() == doorkit::DoorSysStyle::kRemoteAccess111;
-  const int needed = oldStyle ? kRemoteAccess111LinesNeeded : kGapLinesNeeded;
-  if (file.LineCount() < needed) {
-    const std::string lines = std::to_string(file.LineCount());
-    RefuseDropFile("DOOR.SYS has " + lines + " lines, the door needs " + std::to_string(needed), exit_code::kDorinfoMissing);
-  }
-  if (oldStyle) WriteLog("DOOR.SYS is RemoteAccess 1.11 style: no security level to upgrade in it");
+  if (const std::optional<std::string> shortage = DoorSysShortage(file))
+    RefuseDropFile(*shortage, exit_code::kDorinfoMissing);
+  if (file.Style() == doorkit::DoorSysStyle::kRemoteAccess111)
+    WriteLog("DOOR.SYS is RemoteAccess 1.11 style: no security level to upgrade in it");
 }
 
 // A line DOOR32.SYS names that cannot be called back: the caller hears why in one line on it.
@@ -82,6 +79,13 @@ void UseHostDropFile() {
 }
 
 }  // namespace
+
+std::optional<std::string> DoorSysShortage(const doorkit::DoorSysFile& file) {
+  const int needed =
+      file.Style() == doorkit::DoorSysStyle::kRemoteAccess111 ? kRemoteAccess111LinesNeeded : kGapLinesNeeded;
+  if (file.LineCount() >= needed) return std::nullopt;
+  return "DOOR.SYS has " + std::to_string(file.LineCount()) + " lines, the door needs " + std::to_string(needed);
+}
 
 void UseDoorSysMode() {
   UseHostDropFile();
@@ -122,6 +126,15 @@ void RequirePasswordToCheck() {
   doorkit::WriteLine(Bg::kBlack, Fg::kYellow, false, "Please ask the sysop to verify you.");
   WriteLog("No password in DOOR.SYS to check: callback refused");
   platform::Halt(exit_code::kNormal);
+}
+
+std::string UpgradeLogText(bool dateSet) {
+  if (!WithoutExitInfo()) return "Security and flags updated";
+  const doorkit::DoorSession& s = doorkit::Session();
+  const std::string level = "Security level " + std::to_string(s.CallerSecurity);
+  if (!s.DoorSysResults) return level + " for this call only: no DOOR.SYS to write it to";
+  const std::string date = dateSet ? " and expiry date " + s.ExitInfo.Get(exitconv::ExitInfoRec::kSubDate) : "";
+  return level + date + " written to DOOR.SYS";
 }
 
 bool PasswordMatches(std::string_view typed) {

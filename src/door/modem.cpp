@@ -176,7 +176,7 @@ void WaitModemOk() {
   if (!Contains(reply, "OK")) {
     doorkit::LocalWriteLine(Bg::kRed, Fg::kYellow, false, " Modem Response Error ");
     WriteLog("Modem Response Error - Returned : " + reply);
-    platform::Halt(exit_code::kModemProblem);
+    platform::Halt(exit_code::kModemProblem, {"The modem did not answer OK to " + lastCommand, 0, {}});
   }
   doorkit::LocalWriteLine(Bg::kBlack, Fg::kLightGrey, false, "");
 }

@@ -108,8 +108,9 @@ std::string MessageLine(std::string_view text) { return doorkit::Cut(text, doork
 exitconv::ExitInfoRec ReadExitInfoOrEnd() {
   // Without EXITINFO.BBS the session's record is the caller's account, kept current by the kit.
   if (!Session().ExitInfoBased) return Session().ExitInfo;
-  auto file = platform::DosFile::TryOpen(Session().DropDir + "EXITINFO.BBS", platform::OpenMode::kRead);
-  if (!file) platform::Halt(exit_code::kExitInfoMissing);
+  const std::string path = Session().DropDir + "EXITINFO.BBS";
+  auto file = platform::DosFile::TryOpen(path, platform::OpenMode::kRead);
+  if (!file) platform::Halt(exit_code::kExitInfoMissing, {path + " could not be opened", 0, {}});
   platform::Bytes raw(exitconv::ExitInfoRec::kSize);
   file->ReadExact(0, raw);
   return exitconv::ExitInfoRec::FromBytes(raw);

@@ -84,11 +84,7 @@ void CheckAlreadyCalled() {
 // The user file of a RemoteAccess board, in the layout its EXITINFO.BBS showed; QuickBBS keeps
 // its users in a file the door does not read.
 void CheckUserFileOfBoard(std::span<const std::string> numbers) {
-  switch (doorkit::Session().Bbs) {
-    case doorkit::BbsType::kRemoteAccess200: CheckUsersBbs(UsersLayout::kRemoteAccess200, numbers); break;
-    case doorkit::BbsType::kRemoteAccess110: CheckUsersBbs(UsersLayout::kRemoteAccess111, numbers); break;
-    default: break;
-  }
+  if (const auto layout = UsersLayoutOfBoard(doorkit::Session().Bbs)) CheckUsersBbs(*layout, numbers);
 }
 
 void CheckBarred(std::span<const std::string> numbers) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "door/check_mode.h"
 #include "door/exit_codes.h"
 #include "door/host_drop_files.h"
 #include "door/program_dir_check.h"
@@ -23,6 +24,9 @@ int TelverMain(int argc, char** argv) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   doorkit::KeepStandardErrorOffTheLine(DropFileLineDescriptors(args));
   platform::RecordInvocation(argc > 0 ? argv[0] : "");
+  // The check looks at everything and starts nothing: no terminal, no signal handlers, no exit
+  // routine, no clean-up of the start.
+  if (CheckRequested(args)) return RunCheck(args, stdout);
   if (!ProgramDirUsable(platform::ProgramDir(), ZQ_INSTALL_BINDIR)) return exit_code::kProgramDirNotWritable;
   platform::InstallSignalHandlers();
   const platform::ExitState end = platform::RunToExit([&args] { RunTelver(args); }, doorkit::KitExitHandler);

@@ -21,18 +21,19 @@ bool SameDirectory(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-bool ProgramDirUsable(const std::string& dir, const std::string& installDir) {
-  if (!installDir.empty() && SameDirectory(dir, installDir)) {
-    std::fprintf(stderr, "TELVER does not keep its files in %s, the directory it is installed in.\n%s", dir.c_str(),
-                 kWayOut);
-    return false;
-  }
+std::optional<std::string> ProgramDirProblem(const std::string& dir, const std::string& installDir) {
+  if (!installDir.empty() && SameDirectory(dir, installDir))
+    return "TELVER does not keep its files in " + dir + ", the directory it is installed in.";
   // The door writes with its effective ids, so those are the ones asked about.
-  if (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return true;
+  if (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return std::nullopt;
   const int error = errno;
-  std::fprintf(stderr, "TELVER cannot write in its program directory %s (%s).\n%s", dir.c_str(), std::strerror(error),
-               kWayOut);
-  return false;
+  return "TELVER cannot write in its program directory " + dir + " (" + std::strerror(error) + ").";
+}
+
+bool ProgramDirUsable(const std::string& dir, const std::string& installDir) {
+  const std::optional<std::string> problem = ProgramDirProblem(dir, installDir);
+  if (problem) std::fprintf(stderr, "%s\n%s", problem->c_str(), kWayOut);
+  return !problem;
 }
 
 }  // namespace door

@@ -1,5 +1,6 @@
 #pragma once
 // The check that the door's program directory can hold its files, made before any file is written.
+#include <optional>
 #include <string>
 
 namespace door {
@@ -9,5 +10,9 @@ namespace door {
 // installDir, the directory the programs are installed in, which holds programs and never a
 // door's files, whoever may write there.
 bool ProgramDirUsable(const std::string& dir, const std::string& installDir);
+
+// Why dir cannot take the door's files, or nothing when it can (ProgramDirUsable's test, said
+// without writing anything).
+std::optional<std::string> ProgramDirProblem(const std::string& dir, const std::string& installDir);
 
 }  // namespace door

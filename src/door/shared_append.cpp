@@ -25,7 +25,7 @@ platform::RegionLock LockWithRetry(const platform::DosFile& file, std::int64_t o
     if (lock.Held()) return lock;
     if (clock.SteadyMs() >= giveUpAt) {
       doorkit::DebugLog("Unable to gain shared lock on a file!");
-      platform::Halt(exit_code::kHangUp);
+      platform::Halt(exit_code::kHangUp, {file.Path() + " stayed locked by another node", 0, {}});
     }
     clock.Sleep(kLockRetryPauseMs);
   }

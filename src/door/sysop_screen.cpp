@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "door/activity_log.h"
 #include "doorkit/session.h"
 #include "doorkit/show_file.h"
 #include "doorkit/strings.h"
@@ -22,7 +23,10 @@ bool ShowSysopScreen(std::string_view name) {
   if (!SysopScreenExists(dir, name)) return false;
   constexpr doorkit::Fg kNoColour = doorkit::Fg::kBlack;
   constexpr int kNoPausing = 3;
-  doorkit::ShowFile(kNoColour, kNoPausing, kNoColour, name, dir);
+  // The form the caller's graphics pick may be the one that is missing: the sysop learns which.
+  if (const auto missing = doorkit::ShowFile(kNoColour, kNoPausing, kNoColour, name, dir)) {
+    WriteLog("ShowFile Error: missing file: " + *missing);
+  }
   return true;
 }
 

@@ -5,6 +5,7 @@ namespace door {
 // One line per switch, setting, file and exit code, in the order of the man page.
 std::string_view TelverUsage() {
   return R"(Usage: telver [/N<node>] [/DEBUG] [/L] [/NOAC] [/DOORSYS | /DOOR32]
+       telver --check [/N<node>] [/DOORSYS | /DOOR32]
        telver --help | -h | --version
 
 TELVER verifies a new caller of a bulletin board by calling the caller's modem back. The board
@@ -19,6 +20,9 @@ Switches (any case; other arguments are ignored):
   /NOAC         strip the board's own area code from long-distance numbers
   /DOORSYS      read the caller from DOOR.SYS and write the upgrade back into it
   /DOOR32       read the caller from DOOR32.SYS; a serial line is the descriptor it names
+  --check       from the node directory, with the board's environment: tell what the door would
+                do, one line per item (ok, warning, error), changing nothing; exit code 0 all
+                in order, 1 something off or skipped, 2 the door would not run
   --help, -h    show this text;  --version  show the version
 
 Environment:
@@ -26,7 +30,8 @@ Environment:
   ZQ_DEBUG      ON writes the debug log DEBUG<node>.ZQD
   OUTBUFF       ON turns off CTS/RTS flow control on the caller's port
   RASEM         RemoteAccess semaphore directory (a missing one ends with code 6)
-  RA, QUICK     system directory of RemoteAccess or QuickBBS (multi-node functions)
+  RA, QUICK     system directory of RemoteAccess or QuickBBS; without it no board type: no
+                USERS.BBS check, no notices, no multi-node functions
   COMSPEC       the shell of Alt-J (else SHELL, else /bin/sh)
   ZQ_COM1..4    the lines of COM1..COM4: a device (default /dev/ttyS0../dev/ttyS3), - for
                 standard input, fd:N for inherited descriptor N

@@ -53,6 +53,14 @@ static_assert(kRemoteAccess200Users.dataPhone.max < NumberKeys::kLengths &&
 
 }  // namespace
 
+std::optional<UsersLayout> UsersLayoutOfBoard(doorkit::BbsType board) {
+  switch (board) {
+    case doorkit::BbsType::kRemoteAccess200: return UsersLayout::kRemoteAccess200;
+    case doorkit::BbsType::kRemoteAccess110: return UsersLayout::kRemoteAccess111;
+    default: return std::nullopt;
+  }
+}
+
 const UserRecordLayout& RecordLayoutOf(UsersLayout layout) {
   return layout == UsersLayout::kRemoteAccess200 ? kRemoteAccess200Users : kRemoteAccess111Users;
 }

@@ -17,12 +17,17 @@
 #include <string>
 #include <string_view>
 
+#include "doorkit/session.h"
 #include "platform/byte_record.h"
 #include "platform/files.h"
 
 namespace door {
 
 enum class UsersLayout { kRemoteAccess200, kRemoteAccess111 };
+
+// The layout of the user file of the board that wrote the drop files; nothing for a board whose
+// users are in a file the door does not read (QuickBBS) and when no board type is known.
+std::optional<UsersLayout> UsersLayoutOfBoard(doorkit::BbsType board);
 
 struct UserRecordLayout {
   std::size_t recordSize;

@@ -190,7 +190,7 @@ void RecordVerification() {
     return;
   }
   RaiseAccess(config.ValidatedSecurity, config.ValidatedSubDays);
-  WriteLog("Security and flags updated");
+  WriteLog(UpgradeLogText(config.ValidatedSubDays != 0));
 }
 
 void TellVerified() {

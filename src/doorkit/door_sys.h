@@ -22,6 +22,7 @@ inline constexpr int kDataPhone = 13;
 inline constexpr int kPassword = 14;
 inline constexpr int kSecurity = 15;
 inline constexpr int kExpiryDate = 25;
+inline constexpr int kAlias = 36;  // only in the longer (52-line) files
 }  // namespace door_sys_line
 
 // What a write-back relies on in a text drop file: its lines, how the last one ends and what

@@ -229,6 +229,9 @@ DropFileCaller ReadDoorSys(const std::string& name) {
   DropFileCaller caller = CallerOfDoorSys(style, lines);
   caller.record = RecordOfCaller(caller);
   TakeCallerDetails(caller, file);
+  // The longer files of the two styles with a full caller record carry the alias (handle).
+  if (style != DoorSysStyle::kRemoteAccess111)
+    caller.record->Set(ExitInfoRec::kUserAlias, Cut(file.Line(door_sys_line::kAlias), 35));
   caller.doorSysResults = true;
   DebugLog("Succesfully read Door.Sys");
   return caller;

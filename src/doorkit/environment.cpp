@@ -120,7 +120,8 @@ std::string GetSysDir() {
   if (IsQuickBbs(s.Bbs)) dir = platform::GetEnv("QUICK");
   if (dir.empty()) {
     if (s.Bbs != BbsType::kNone) {
-      WarnVariableMissing(IsQuickBbs(s.Bbs) ? "QUICK" : "RA");
+      s.BoardVariableMissing = IsQuickBbs(s.Bbs) ? "QUICK" : "RA";
+      WarnVariableMissing(s.BoardVariableMissing);
       s.Bbs = BbsType::kNone;
       s.MultiNode = false;
     }

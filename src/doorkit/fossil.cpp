@@ -84,11 +84,6 @@ void ComSendText(std::string_view text) {
   if (!Line()->Transmit(bytes)) platform::Halt(exit_code::kTransmitTimeout);
 }
 
-std::size_t ComSendNow(std::string_view text) {
-  if (Session().LocalMode || text.empty() || Line() == nullptr) return text.size();
-  return Line()->TransmitNow({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-}
-
 void ComSendChar(std::uint8_t ch) {
   const char byte = static_cast<char>(ch);
   ComSendText({&byte, 1});

@@ -17,8 +17,6 @@ std::string FossilFailure();
 void ComSendChar(std::uint8_t ch);
 // A whole text to the caller in one transmission, with the effect of ComSendChar on each byte.
 void ComSendText(std::string_view text);
-// Sends what the line takes at once, without waiting; how many bytes of the text that was.
-std::size_t ComSendNow(std::string_view text);
 std::uint8_t ComReadChar(std::uint8_t port);
 // The status request on a port: the word (AH bit 0 data ready, AH bit 5 room to transmit, AL bit
 // 7 carrier) is stored in the port status table and returned.

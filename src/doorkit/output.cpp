@@ -66,12 +66,20 @@ void SetColor(Bg bg, Fg fg, bool blink) {
   Local(seq);  // whatever Snoop says
 }
 
+namespace {
+
 // A colour change and the text after it reach the line in one write: nothing runs between them.
-void WriteOut(std::string_view text, std::string_view mode, Bg bg, Fg fg, bool blink) {
+// The caller and the local screen may be given the same words or each their own.
+void WriteOutApart(std::string_view callerText, std::string_view localText, std::string_view mode, Bg bg, Fg fg,
+                   bool blink) {
   DoorSession& s = Session();
-  std::string out(text);
+  std::string out(callerText);
+  std::string localOut(localText);
   // The first five characters of the mode are compared, so "CrLfX" is not "CrLf".
-  if (mode.substr(0, 5) == "CrLf") out += kCrLf;
+  if (mode.substr(0, 5) == "CrLf") {
+    out += kCrLf;
+    localOut += kCrLf;
+  }
   DoorTick();
   std::string colour;
   if (fg != s.CurFg || bg != s.CurBg || blink != s.CurBlink) {
@@ -82,12 +90,23 @@ void WriteOut(std::string_view text, std::string_view mode, Bg bg, Fg fg, bool b
     colour = ColorSequenceIfAnsi(bg, fg, blink);
   }
   if (s.LocalMode) {
-    Local(colour + out);
+    Local(colour + localOut);
   } else {
     ComSendText(colour + out);
-    Local(s.Snoop ? colour + WithoutBells(out) : colour);
+    Local(s.Snoop ? colour + WithoutBells(localOut) : colour);
   }
   DoorTick();
+}
+
+}  // namespace
+
+void WriteOut(std::string_view text, std::string_view mode, Bg bg, Fg fg, bool blink) {
+  WriteOutApart(text, text, mode, bg, fg, blink);
+}
+
+void WriteLineApart(Bg bg, Fg fg, bool blink, std::string_view callerText, std::string_view localText) {
+  WriteOutApart(callerText, localText, "CrLf", bg, fg, blink);
+  if (Session().StatusLineOn) ProtectStatusLine();
 }
 
 void WriteLine(Bg bg, Fg fg, bool blink, std::string_view text) {

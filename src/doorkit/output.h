@@ -22,6 +22,9 @@ void SetColor(Bg bg, Fg fg, bool blink);
 void WriteOut(std::string_view text, std::string_view mode, Bg bg, Fg fg, bool blink);
 void WriteLine(Bg bg, Fg fg, bool blink, std::string_view text);
 void WriteText(Bg bg, Fg fg, bool blink, std::string_view text);
+// A line that the caller and the local screen see in their own words (a file's name for the
+// caller, its whole path for the sysop).
+void WriteLineApart(Bg bg, Fg fg, bool blink, std::string_view callerText, std::string_view localText);
 // Local-only text in its own colour; the remembered colour is put back after it and not changed.
 void LocalWriteLine(Bg bg, Fg fg, bool blink, std::string_view text);
 void LocalWrite(Bg bg, Fg fg, bool blink, std::string_view text);

@@ -81,6 +81,7 @@ struct DoorSession {
   DoorSysStyle DoorSysStyleRead = DoorSysStyle::kRemoteAccess111;
   bool DropFileConverted = false;
   BbsType ConvertedFrom = BbsType::kNone;  // the layout converted at start; GetSysDir may clear Bbs
+  std::string BoardVariableMissing;  // "RA" or "QUICK" when GetSysDir found it unset and cleared Bbs
 
   // Switches.
   bool DebugEnabled = false;

@@ -80,10 +80,9 @@ int HexDigit(char c) {
 }
 
 // What a display sends, gathered into blocks: the same bytes go to the caller and, while the sysop
-// watches, to the local screen. A block goes out when it is full and before anything that writes
-// or waits on its own, so both sides keep the order of the file. The local copy is drawn a piece
-// at a time while the line takes the block, between sends that never wait, so the line is kept
-// busy rather than left idle while the local screen catches up.
+// watches, to the local screen, whose model takes them as they are and draws them at the next
+// check. A block goes out when it is full and before anything that writes or waits on its own,
+// so both sides keep the order of the file.
 class ShowOutput {
  public:
   // A block holds about what the caller's line carries in a second (the speed the board reported,
@@ -109,14 +108,8 @@ class ShowOutput {
   void Flush() {
     flushed_ = true;
     if (block_.empty()) return;
-    std::string_view unsent = block_;
-    if (Session().Snoop) {
-      for (std::string_view local = block_; !local.empty(); local.remove_prefix(std::min(local.size(), kLocalPiece))) {
-        unsent.remove_prefix(ComSendNow(unsent));
-        ShowLocally(local.substr(0, kLocalPiece));
-      }
-    }
-    ComSendText(unsent);
+    ComSendText(block_);
+    if (Session().Snoop) ShowLocally(block_);
     block_.clear();
     // A real serial port's driver takes far more than a second of a slow line: the display waits
     // there until about half a second is left, so that with the next block at most about a
@@ -130,7 +123,7 @@ class ShowOutput {
  private:
   static void ShowLocally(std::string_view bytes) {
     if (Session().StatusLineOn) {
-      KitConsole().WriteAbove(bytes, kLastTextRow, ProtectStatusLine);
+      KitConsole().WriteAbove(bytes, kLastTextRow);
     } else {
       KitConsole().Write(bytes);
     }
@@ -138,8 +131,6 @@ class ShowOutput {
 
   static constexpr std::size_t kBlockBytes = 32 * 1024;
   static constexpr std::size_t kMinBlockBytes = 256;
-  // About what a pseudo-terminal's buffer takes at once.
-  static constexpr std::size_t kLocalPiece = 4 * 1024;
   std::size_t blockBytes_;
   std::size_t lineBytesPerSecond_;  // 0 when the board gave no speed
   std::string block_;
@@ -341,9 +332,16 @@ std::string DirectoryPrefix(std::string_view dir) {
   return AddBackslash(dir);
 }
 
+// The name without the directories before it, DOS or Linux.
+std::string_view FileNameOf(std::string_view name) {
+  const std::size_t slash = name.find_last_of("/\\");
+  return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
 }  // namespace
 
-void ShowFile(Fg textColor, int pauseMode, Fg promptColor, std::string_view name, std::string_view dir) {
+std::optional<std::string> ShowFile(Fg textColor, int pauseMode, Fg promptColor, std::string_view name,
+                                    std::string_view dir) {
   if (Session().StatusLineOn) DrawStatusLine();
   FileShow show(textColor, pauseMode, promptColor);
 
@@ -357,13 +355,13 @@ void ShowFile(Fg textColor, int pauseMode, Fg promptColor, std::string_view name
       fileName += ".ASC";
     }
   }
-  const std::string path = UpperStr(folder + fileName);
+  const std::string path = folder + fileName;
 
   std::optional<platform::DosFile> file = platform::DosFile::TryOpen(path, platform::OpenMode::kRead);
   if (!file) {
     WriteText(Bg::kBlack, Fg::kBlue, false, "ShowFile Error: missing file: ");
-    WriteLine(Bg::kBlack, Fg::kMagenta, false, path);
-    return;
+    WriteLineApart(Bg::kBlack, Fg::kMagenta, false, FileNameOf(fileName), path);
+    return path;
   }
   if (show.TextColor() != kNoColor) SetColor(Bg::kBlack, show.TextColor(), false);
 
@@ -382,19 +380,20 @@ void ShowFile(Fg textColor, int pauseMode, Fg promptColor, std::string_view name
       // The sysop's keys act here, between two lines, never inside one's escape sequences.
       if (const Routine afterDisplay = TakeSysopKeysDuringDisplay()) {
         afterDisplay();
-        return;
+        return std::nullopt;
       }
       nextCheckMs = KitClock().SteadyMs() + kCheckIntervalMs;
     }
     if (!show.ShowLine(line)) {
       PresentLocalScreen();
-      return;
+      return std::nullopt;
     }
   }
   show.Flush();
   file->Close();
   if (Session().StatusLineOn) DrawStatusLine();
   PresentLocalScreen();
+  return std::nullopt;
 }
 
 }  // namespace doorkit

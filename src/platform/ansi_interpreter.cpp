@@ -1,6 +1,9 @@
 #include "platform/ansi_interpreter.h"
 
 #include <algorithm>
+#include <array>
+
+#include "platform/byte_scan.h"
 
 namespace platform {
 namespace {
@@ -13,16 +16,16 @@ constexpr int kTabWidth = 8;
 
 AnsiInterpreter::AnsiInterpreter(TextScreen& screen) : screen_(screen) {}
 
-std::uint8_t AnsiInterpreter::Attribute() const {
-  int fg = fg_ | (bold_ ? 8 : 0);
-  int bg = bg_;
-  if (reverse_) {
-    const int swapped = fg & 7;
-    fg = bg | (fg & 8);
-    bg = swapped;
+std::uint8_t AnsiInterpreter::Rendition::Attribute() const {
+  int f = fg | (bold ? 8 : 0);
+  int b = bg;
+  if (reverse) {
+    const int swapped = f & 7;
+    f = b | (f & 8);
+    b = swapped;
   }
-  if (conceal_) fg = bg;
-  return static_cast<std::uint8_t>((blink_ ? 0x80 : 0) | (bg << 4) | fg);
+  if (conceal) f = b;
+  return static_cast<std::uint8_t>((blink ? 0x80 : 0) | (b << 4) | f);
 }
 
 // Text goes where the cursor is; past column 80 the cursor moves to the next line at once, as the
@@ -144,39 +147,127 @@ void AnsiInterpreter::EscDispatch(std::uint8_t intermediate, std::uint8_t final)
   }
 }
 
-void AnsiInterpreter::SelectGraphicRendition(const CsiSequence& s) {
+void AnsiInterpreter::Rendition::Select(const CsiSequence& s) {
   const int count = std::max(1, s.count);
   for (int i = 0; i < count; ++i) {
     const int p = s.Param(i, 0);
     if (p >= 30 && p <= 37) {
-      fg_ = PcColorFromAnsi(p - 30);
+      fg = PcColorFromAnsi(p - 30);
     } else if (p >= 40 && p <= 47) {
-      bg_ = PcColorFromAnsi(p - 40);
+      bg = PcColorFromAnsi(p - 40);
     } else if (p >= 90 && p <= 97) {  // the bright foregrounds of later terminals
-      fg_ = PcColorFromAnsi(p - 90);
-      bold_ = true;
+      fg = PcColorFromAnsi(p - 90);
+      bold = true;
     } else {
       switch (p) {
         case 0:
-          fg_ = 7;
-          bg_ = 0;
-          bold_ = blink_ = reverse_ = conceal_ = false;
+          *this = Rendition{};
           break;
-        case 1: bold_ = true; break;
-        case 22: bold_ = false; break;
+        case 1: bold = true; break;
+        case 22: bold = false; break;
         case 5:
-        case 6: blink_ = true; break;
-        case 25: blink_ = false; break;
-        case 7: reverse_ = true; break;
-        case 27: reverse_ = false; break;
-        case 8: conceal_ = true; break;
-        case 28: conceal_ = false; break;
-        case 39: fg_ = 7; break;
-        case 49: bg_ = 0; break;
+        case 6: blink = true; break;
+        case 25: blink = false; break;
+        case 7: reverse = true; break;
+        case 27: reverse = false; break;
+        case 8: conceal = true; break;
+        case 28: conceal = false; break;
+        case 39: fg = 7; break;
+        case 49: bg = 0; break;
         default: break;
       }
     }
   }
+}
+
+namespace {
+
+// The colour sequence ESC [ digits and ';' m at `at`, its parameters as the parser takes them;
+// its length, or 0 when something else stands there. `complete` is cleared for a sequence of
+// that form cut off by the end of the bytes.
+std::size_t ColourSequenceAt(std::string_view bytes, std::size_t at, CsiSequence& sequence, bool& complete) {
+  complete = true;
+  std::size_t i = at + 1;
+  if (i < bytes.size() && bytes[i] != '[') return 0;
+  sequence = CsiSequence{};
+  for (++i; i < bytes.size(); ++i) {
+    if (bytes[i] == 'm') return i + 1 - at;
+    if (!IsParameterByte(bytes[i])) return 0;
+    AddParameterByte(sequence, bytes[i]);
+  }
+  complete = false;
+  return 0;
+}
+
+// Whether the bytes up to their last line end are text, CR, LF and colour sequences only.
+bool PlainUpToLastLineEnd(std::string_view bytes) {
+  const std::size_t lastEnd = bytes.rfind('\n');
+  if (lastEnd == std::string_view::npos) return true;
+  CsiSequence unused;
+  bool complete = true;
+  for (std::size_t at = FindControlByte(bytes, 0); at < lastEnd; at = FindControlByte(bytes, at)) {
+    const char c = bytes[at];
+    if (c == '\r' || c == '\n') {
+      ++at;
+      continue;
+    }
+    const std::size_t length = c == '\x1b' ? ColourSequenceAt(bytes, at, unused, complete) : 0;
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::size_t AnsiInterpreter::SkipLinesScrolledOff(std::string_view bytes, int bottom, bool blankKeepsColours) {
+  if (parser_.CurrentState() != AnsiParser::State::kGround || screen_.CursorRow() != bottom) return 0;
+  // The cut follows the line end that leaves `bottom` line ends after it: they scroll every row
+  // that the skipped lines leave on the screen out of sight.
+  std::size_t cut = bytes.size();
+  for (int ends = 0; ends <= bottom; ++ends) {
+    if (cut == 0) return 0;
+    const std::size_t end = bytes.rfind('\n', cut - 1);
+    if (end == std::string_view::npos) return 0;
+    cut = end;
+  }
+  ++cut;
+  if (!PlainUpToLastLineEnd(bytes.substr(cut))) return 0;
+  Rendition rendition = rendition_;
+  int col = screen_.CursorCol();
+  std::array<std::uint8_t, kCols> lastRow{};  // the colours of the last row, which its blanking keeps
+  for (int c = 1; c <= kCols; ++c) lastRow[static_cast<std::size_t>(c - 1)] = screen_.At(bottom, c).attr;
+  const std::string_view skipped = bytes.substr(0, cut);
+  for (std::size_t at = 0; at < cut;) {
+    const std::size_t control = FindControlByte(skipped, at);
+    // Text from the cursor on; a character in the last column moves the cursor to the next line.
+    for (std::size_t n = control - at; n > 0;) {
+      const std::size_t k = std::min(n, static_cast<std::size_t>(kCols - col + 1));
+      if (blankKeepsColours) std::fill_n(lastRow.begin() + (col - 1), k, rendition.Attribute());
+      n -= k;
+      col += static_cast<int>(k);
+      if (col > kCols) col = 1;
+    }
+    at = control;
+    if (at >= cut) break;
+    if (skipped[at] == '\r') col = 1;
+    if (skipped[at] == '\r' || skipped[at] == '\n') {
+      ++at;
+      continue;
+    }
+    CsiSequence sequence;
+    bool complete = true;
+    const std::size_t length = skipped[at] == '\x1b' ? ColourSequenceAt(skipped, at, sequence, complete) : 0;
+    if (length == 0) return 0;
+    rendition.Select(sequence);
+    at += length;
+  }
+  // Right after a line end's scroll: the last row is blank, in its kept colours or the new ones.
+  rendition_ = rendition;
+  for (int c = 1; c <= kCols; ++c)
+    screen_.Put(bottom, c, ' ', blankKeepsColours ? lastRow[static_cast<std::size_t>(c - 1)] : Attribute());
+  screen_.SetCursor(bottom, col);
+  return cut;
 }
 
 // Erasing fills with the current colour, as the DOS driver does. Mode 2 also homes the cursor.

@@ -20,8 +20,17 @@ class AnsiInterpreter final : private AnsiHandler {
   std::size_t FeedAbove(std::string_view bytes, int lastRow) {
     return parser_.FeedUntil(bytes, [this, lastRow] { return screen_.CursorRow() > lastRow; });
   }
+  // Skips the lines of `bytes` that scroll off the screen before its end, when the cursor is on
+  // `bottom`, the last of the rows that scroll, and the bytes are text, CR, LF and colour
+  // sequences only: each of their line ends then scrolls, so a line with `bottom` more line ends
+  // after it changes nothing that stays in sight but the colours in force, the cursor's column
+  // and, where `blankKeepsColours` (the status line's scroll, which blanks the new last row in
+  // the colours it had), the colours of the last row. Leaves the screen and the colours as
+  // feeding the skipped bytes would have left them, the rows that the rest of the bytes scroll
+  // off excepted; how many bytes were skipped (none when the bytes are of another kind).
+  std::size_t SkipLinesScrolledOff(std::string_view bytes, int bottom, bool blankKeepsColours);
   // The attribute text is written in now.
-  std::uint8_t Attribute() const;
+  std::uint8_t Attribute() const { return rendition_.Attribute(); }
   // Called for each BEL.
   void OnBell(std::function<void()> bell) { bell_ = std::move(bell); }
 
@@ -32,7 +41,19 @@ class AnsiInterpreter final : private AnsiHandler {
   void CsiDispatch(const CsiSequence& sequence) override;
   void EscDispatch(std::uint8_t intermediate, std::uint8_t final) override;
 
-  void SelectGraphicRendition(const CsiSequence& sequence);
+  // SGR state: PC colour numbers 0..7 and the modifiers.
+  struct Rendition {
+    int fg = 7;
+    int bg = 0;
+    bool bold = false;
+    bool blink = false;
+    bool reverse = false;
+    bool conceal = false;
+    std::uint8_t Attribute() const;
+    void Select(const CsiSequence& sequence);
+  };
+
+  void SelectGraphicRendition(const CsiSequence& sequence) { rendition_.Select(sequence); }
   void EraseInDisplay(int mode);
   void EraseInLine(int mode);
   void LineFeed();
@@ -41,13 +62,7 @@ class AnsiInterpreter final : private AnsiHandler {
   TextScreen& screen_;
   AnsiParser parser_{*this};
   std::function<void()> bell_;
-  // SGR state: PC colour numbers 0..7 and the modifiers.
-  int fg_ = 7;
-  int bg_ = 0;
-  bool bold_ = false;
-  bool blink_ = false;
-  bool reverse_ = false;
-  bool conceal_ = false;
+  Rendition rendition_;
   int savedRow_ = 1;
   int savedCol_ = 1;
 };

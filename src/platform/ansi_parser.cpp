@@ -99,7 +99,6 @@ constexpr Table BuildTable() {
 }
 
 constexpr Table kTable = BuildTable();
-constexpr int kMaxParamValue = 9999;
 
 }  // namespace
 
@@ -145,26 +144,22 @@ AnsiParser::Taken AnsiParser::TakeUpToEvent(std::string_view bytes, std::size_t 
 }
 
 std::size_t AnsiParser::TakeParameters(std::string_view bytes, std::size_t at) {
-  if (csi_.count == 0) {
-    csi_.count = 1;
-    csi_.params[0] = -1;
-  }
-  int* param = &csi_.params[static_cast<std::size_t>(csi_.count - 1)];
-  for (; at < bytes.size(); ++at) {
-    const auto byte = static_cast<std::uint8_t>(bytes[at]);
-    if (byte == ';') {
-      // Past the last parameter there is room for, the digits add to the last one.
-      if (csi_.count < CsiSequence::kMaxParams) {
-        param = &csi_.params[static_cast<std::size_t>(csi_.count++)];
-        *param = -1;
-      }
-    } else if (byte >= '0' && byte <= '9') {
-      *param = std::min(std::max(*param, 0) * 10 + (byte - '0'), kMaxParamValue);
-    } else {
-      break;
-    }
-  }
+  for (; at < bytes.size() && IsParameterByte(bytes[at]); ++at) AddParameterByte(csi_, bytes[at]);
   return at;
+}
+
+void AddParameterByte(CsiSequence& sequence, char byte) {
+  if (sequence.count == 0) {
+    sequence.count = 1;
+    sequence.params[0] = -1;
+  }
+  if (byte == ';') {
+    // Past the last parameter there is room for, the digits add to the last one.
+    if (sequence.count < CsiSequence::kMaxParams) sequence.params[static_cast<std::size_t>(sequence.count++)] = -1;
+    return;
+  }
+  int& param = sequence.params[static_cast<std::size_t>(sequence.count - 1)];
+  param = std::min(std::max(param, 0) * 10 + (byte - '0'), CsiSequence::kMaxValue);
 }
 
 }  // namespace platform

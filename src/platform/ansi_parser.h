@@ -15,6 +15,7 @@ namespace platform {
 // A control sequence ESC [ ... final.
 struct CsiSequence {
   static constexpr int kMaxParams = 16;
+  static constexpr int kMaxValue = 9999;  // a parameter's digits beyond it are held at it
   std::array<int, kMaxParams> params{};  // -1 where a parameter was left empty
   int count = 0;
   std::uint8_t privateMarker = 0;  // '<', '=', '>' or '?' after the '[', else 0
@@ -24,6 +25,11 @@ struct CsiSequence {
   // Parameter i, or `fallback` when it is missing or empty.
   int Param(int i, int fallback) const { return i < count && params[i] >= 0 ? params[i] : fallback; }
 };
+
+// A digit or ';' of a sequence's parameters.
+constexpr bool IsParameterByte(char byte) { return byte == ';' || (byte >= '0' && byte <= '9'); }
+// Adds such a byte to the sequence's parameters, as the parser takes them.
+void AddParameterByte(CsiSequence& sequence, char byte);
 
 class AnsiHandler {
  public:

@@ -10,16 +10,65 @@
 namespace platform {
 
 void ModelConsole::Write(std::string_view bytes) {
-  driver_.Feed(bytes);
+  Hold(bytes, 0);
   Emit(bytes);
 }
 
-void ModelConsole::WriteAbove(std::string_view bytes, int lastRow, const std::function<void()>& onBelow) {
+void ModelConsole::WriteAbove(std::string_view bytes, int lastRow) {
+  Hold(bytes, lastRow);
+  Emit(bytes);
+}
+
+TextScreen& ModelConsole::Screen() {
+  CatchUp();
+  return screen_;
+}
+
+void ModelConsole::Hold(std::string_view bytes, int lastRow) {
+  if (bytes.empty()) return;
+  if (held_.empty() || held_.back().lastRow != lastRow) held_.push_back({std::string(), lastRow});
+  held_.back().bytes.append(bytes);
+  heldBytes_ += bytes.size();
+  if (heldBytes_ > kMostHeld) CatchUp();
+}
+
+void ModelConsole::CatchUp() {
+  if (held_.empty()) return;
+  // Taken first: the bell a byte rings may look at the screen again.
+  const std::vector<Held> held = std::move(held_);
+  held_.clear();
+  heldBytes_ = 0;
+  for (const Held& run : held) Interpret(run.bytes, run.lastRow);
+}
+
+// Line by line until the cursor is on the last of the rows that scroll, the first line always
+// (a write may have ended inside a sequence); from there the lines that scroll out of sight
+// before the end are passed over where the interpreter can.
+void ModelConsole::Interpret(std::string_view bytes, int lastRow) {
+  const int bottom = lastRow == 0 ? TextScreen::kRows : lastRow;
+  std::string_view rest = bytes;
+  do {
+    const std::size_t lineEnd = rest.find('\n');
+    const std::size_t line = lineEnd == std::string_view::npos ? rest.size() : lineEnd + 1;
+    Feed(rest.substr(0, line), lastRow);
+    rest.remove_prefix(line);
+  } while (!rest.empty() && screen_.CursorRow() != bottom);
+  rest.remove_prefix(driver_.SkipLinesScrolledOff(rest, bottom, lastRow != 0));
+  Feed(rest, lastRow);
+}
+
+void ModelConsole::Feed(std::string_view bytes, int lastRow) {
+  if (lastRow == 0) {
+    driver_.Feed(bytes);
+    return;
+  }
   for (std::string_view rest = bytes; !rest.empty();) {
     rest.remove_prefix(driver_.FeedAbove(rest, lastRow));
-    if (screen_.CursorRow() > lastRow) onBelow();
+    if (screen_.CursorRow() <= lastRow) continue;
+    const int col = screen_.CursorCol();
+    screen_.ScrollUpAndBlank(1, lastRow);
+    screen_.SetCursor(lastRow, col);
   }
-  Emit(bytes);
 }
 
 void WriteOut(int fd, std::string_view bytes) {

@@ -5,7 +5,9 @@
 // the only way anything reaches the sysop's terminal.
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ansi_interpreter.h"
 #include "platform/text_screen.h"
@@ -31,8 +33,10 @@ class LocalConsole {
   virtual ~LocalConsole() = default;
   virtual void Write(std::string_view bytes) = 0;
   // Writes the bytes as one write, keeping the cursor in rows 1..lastRow: whenever a byte leaves it
-  // below, onBelow runs before the next byte is taken (the status line scrolls the text up so).
-  virtual void WriteAbove(std::string_view bytes, int lastRow, const std::function<void()>& onBelow) = 0;
+  // below, rows 1..lastRow scroll up by one, the last of them is blanked in the colours it had, and
+  // the cursor goes back to it in its column, before the next byte is taken (the status line's
+  // rows below stay as they are).
+  virtual void WriteAbove(std::string_view bytes, int lastRow) = 0;
   // The screen model, for writes at a position that bypass the byte stream.
   virtual TextScreen& Screen() = 0;
   // Shows what changed on the sysop's terminal (nothing when there is no terminal). Writes only
@@ -42,25 +46,42 @@ class LocalConsole {
   virtual ConsoleInfo Info() const { return {}; }
 };
 
-// A console that keeps only the model: the byte stream is interpreted into the screen, and then
-// passed on whole to what the console shows it on (Emit).
+// A console that keeps only the model: the byte stream is passed on whole, as it comes, to what
+// the console shows it on (Emit), and interpreted into the screen when the screen is next looked
+// at (Screen, Present). So a long display costs the interpretation of what can still be seen at
+// its end: the lines of text and colours that scroll out of sight before anyone looks are passed
+// over, and the screen is, cell for cell, what interpreting every byte would have made it.
 class ModelConsole : public LocalConsole {
  public:
   ModelConsole() = default;
   ModelConsole(const ModelConsole&) = delete;
   ModelConsole& operator=(const ModelConsole&) = delete;
   void Write(std::string_view bytes) final;
-  void WriteAbove(std::string_view bytes, int lastRow, const std::function<void()>& onBelow) final;
-  TextScreen& Screen() override { return screen_; }
+  void WriteAbove(std::string_view bytes, int lastRow) final;
+  TextScreen& Screen() override;
 
  protected:
   AnsiInterpreter& Driver() { return driver_; }
-  // The bytes of one write, after the model has taken them.
+  // The bytes of one write.
   virtual void Emit(std::string_view) {}
 
  private:
+  // Bytes written and not interpreted yet, in runs written with the same last row (0: all rows).
+  struct Held {
+    std::string bytes;
+    int lastRow;
+  };
+  // At most so much is held: the model then catches up, which keeps a long display's memory small.
+  static constexpr std::size_t kMostHeld = 256 * 1024;
+  void Hold(std::string_view bytes, int lastRow);
+  void CatchUp();
+  void Interpret(std::string_view bytes, int lastRow);
+  void Feed(std::string_view bytes, int lastRow);
+
   TextScreen screen_;
   AnsiInterpreter driver_{screen_};
+  std::vector<Held> held_;
+  std::size_t heldBytes_ = 0;
 };
 
 // The headless console: the model is kept, and the local byte stream goes to the output

@@ -40,10 +40,6 @@ class SerialPort {
   // the line made no progress for a whole time-out period. On a line whose carrier is gone the
   // bytes are dropped and the result is true: the carrier watch reports that loss.
   virtual bool Transmit(std::span<const std::uint8_t> bytes) = 0;
-  // Sends what the line takes at once, without waiting; how many bytes that was (all of them on a
-  // line whose carrier is gone, as with Transmit). A line that cannot tell takes none, and
-  // Transmit sends them.
-  virtual std::size_t TransmitNow(std::span<const std::uint8_t>) { return 0; }
   virtual LineStatus Status() = 0;
   // The next received byte; call only when Status().dataReady.
   virtual std::uint8_t Receive() = 0;

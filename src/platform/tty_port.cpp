@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -21,6 +22,7 @@ namespace {
 
 constexpr int kMaxComPort = 3;
 constexpr int kGuardTimeMs = 1000;
+constexpr std::int64_t kRoomRetryMs = 100;
 constexpr std::string_view kEscapeToCommandMode = "+++";
 constexpr std::string_view kHangUpCommand = "ATH0\r";
 
@@ -199,25 +201,15 @@ bool TtyPort::Transmit(std::span<const std::uint8_t> bytes) {
       hungUp_ = LineGone(errno);
       return true;  // the carrier watch reports a lost line; other faults drop the bytes as well
     }
-    // Flow control holds the line off (or the kernel's buffer is full): wait for room.
+    // Flow control holds the line off (or the kernel's buffer is full): wait for room. A
+    // pseudo-terminal read slowly does not always wake its writer when room comes (it waits for
+    // its reader's buffer to run nearly empty), so the write is tried again every so often.
     const std::int64_t left = transmitTimeoutMs_ - (clock_.SteadyMs() - lastProgress);
     if (left <= 0) return false;
-    if (PollOnce(fd_, POLLOUT, static_cast<int>(left)) & (POLLHUP | POLLERR)) hungUp_ = true;
+    if (PollOnce(fd_, POLLOUT, static_cast<int>(std::min<std::int64_t>(left, kRoomRetryMs))) & (POLLHUP | POLLERR))
+      hungUp_ = true;
   }
   return true;
-}
-
-// One write on the line, which is open without blocking: the kernel takes what fits in its buffer.
-std::size_t TtyPort::TransmitNow(std::span<const std::uint8_t> bytes) {
-  if (fd_ < 0 || hungUp_) return bytes.size();
-  ssize_t n;
-  do {
-    n = Sys().write(fd_, bytes.data(), bytes.size());
-  } while (n < 0 && errno == EINTR);
-  if (n >= 0) return static_cast<std::size_t>(n);
-  if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
-  hungUp_ = LineGone(errno);
-  return bytes.size();
 }
 
 void TtyPort::ReadAvailable() {

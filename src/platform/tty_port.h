@@ -45,7 +45,6 @@ class TtyPort final : public SerialPort {
   // The driver answers every detection call; a port answers when its line opens as a tty.
   std::uint16_t Initialise(FossilInit service, std::uint8_t port) override;
   bool Transmit(std::span<const std::uint8_t> bytes) override;
-  std::size_t TransmitNow(std::span<const std::uint8_t> bytes) override;
   LineStatus Status() override;
   std::uint8_t Receive() override;
   void SetDtr(bool on) override;

@@ -59,6 +59,17 @@ TEST_F(ConfirmNumberTest, TheNumberIsAdjustedForTheCallThatWillBeMade) {
       {"/NOAC leaves other area codes", "212-555-1234", "313-555", "313", true, "1-212-555-1234",
        "LD # => Detroit, MI - 1-212-555-1234"},
       {"a number no longer than the area code", "313", "313-555", "313", true, "1-", "LD # => Detroit, MI - 1-"},
+      {"/NOAC, no separator after the area code", "3135551234", "313-555", "313", true, "1-5551234",
+       "LD # => Detroit, MI - 1-5551234"},
+      {"/NOAC cuts a dot", "313.777.1234", "313-555", "313", true, "1-777.1234", "LD # => Detroit, MI - 1-777.1234"},
+      {"/NOAC cuts a slash", "313/7771234", "313-555", "313", true, "1-7771234", "LD # => Detroit, MI - 1-7771234"},
+      {"/NOAC cuts one blank", "313  777 1234", "313-555", "313", true, "1- 777 1234",
+       "LD # => Detroit, MI - 1- 777 1234"},
+      {"/NOAC leaves a number in brackets whole", "(313) 777-1234", "313-555", "313", true, "1-(313) 777-1234",
+       "LD # => Detroit, MI - 1-(313) 777-1234"},
+      {"local, no separator after the area code", "3135551234", "3135551", "313", false, "5551234", ""},
+      {"local, a blank after the area code", "313 555 1234", "313 555", "313", false, "555 1234", ""},
+      {"local in brackets stays whole", "(313) 555-1234", "(313) 5", "313", false, "(313) 555-1234", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -13,6 +13,7 @@ namespace {
 using exitconv::ExitInfoRec;
 using platform::Bg;
 using platform::Fg;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -46,6 +47,7 @@ TEST_F(EntryChecksTest, WithoutTheLocalExchangeListTheSysopIsCalled) {
   EXPECT_EQ(RunEntryChecks(), Exited(15));
   EXPECT_THAT(console.text, HasSubstr("You need to make a local prefix data file for this door to work.\r\n"));
   EXPECT_THAT(LogTexts(), ElementsAre("", "Local Dialing Prefix File Not Found"));
+  EXPECT_EQ(platform::ProgramExit().cause.step, doorkit::Session().ProgramDir + "TELVER.LOC not found");
   EXPECT_EQ(port.Sent(), "");
 }
 
@@ -79,6 +81,18 @@ TEST_F(EntryChecksTest, TheSysopsInformationScreenReplacesTheBuiltInOne) {
   EXPECT_THAT(Seen(), HasSubstr("Welcome, caller.\r\n"));
   EXPECT_THAT(Seen(), Not(HasSubstr("User Information Screen")));
   EXPECT_THAT(Seen(), Not(HasSubstr("Press any key")));
+}
+
+// The caller has no ANSI graphics and the sysop made only the ANSI form: the caller is told the
+// name, the activity log the path the door tried.
+TEST_F(EntryChecksTest, AMissingFormOfTheInformationScreenIsLoggedWithItsPath) {
+  dir.Write("UINFO.ANS", "\x1b[1mWelcome\r\n");
+  OpenBoard();
+  doorkit::Session().AnsiGraphics = 0;
+  EXPECT_EQ(RunEntryChecks(), Returned());
+  EXPECT_THAT(Seen(), HasSubstr("ShowFile Error: missing file: UINFO.ASC\r\n"));
+  EXPECT_THAT(Seen(), Not(HasSubstr(dir.Path())));
+  EXPECT_THAT(LogTexts(), Contains("ShowFile Error: missing file: " + dir.Path() + "UINFO.ASC"));
 }
 
 TEST_F(EntryChecksTest, CallersWhoNeedNoCallbackAreSentBack) {

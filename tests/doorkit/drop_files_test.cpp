@@ -302,6 +302,33 @@ TEST_F(DropFilesTest, DoorSysInItsThreeStyles) {
   }
 }
 
+// The 52-line files hold the caller's alias on line 36; the shorter ones and the RemoteAccess
+// 1.11 style have none.
+TEST_F(DropFilesTest, TheAliasComesFromTheDoorSysStylesThatCarryIt) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    const char* alias;
+  };
+  const Case cases[] = {
+      {"GAP, 52 lines", DoorSys({{1, "COM1:"}, {10, "JOHN SMITH"}, {36, "Johnny"}}, 52), "Johnny"},
+      {"RemoteAccess 2.00, 52 lines", DoorSys({{1, "COM1"}, {10, "JOHN SMITH"}, {36, "Jo Jo"}}, 52), "Jo Jo"},
+      {"GAP, 31 lines", DoorSys({{1, "COM1:"}, {10, "JOHN SMITH"}}, 31), ""},
+      {"RemoteAccess 1.11", DoorSys({{1, "JOHN SMITH"}, {2, "1"}, {5, "G"}, {36, "Not An Alias"}}, 36), ""},
+      {"an alias longer than the field", DoorSys({{1, "COM1"}, {36, std::string(40, 'a')}}, 52),
+       "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetSession();
+    session.ProgramDir = dir.Path();
+    session.UseDoorSys = true;
+    dir.Write("DOOR.SYS", Dorinfo(c.lines));
+    GetDorinfo("1", "");
+    EXPECT_EQ(session.ExitInfo.Get(R::kUserAlias), c.alias);
+  }
+}
+
 // RemoteAccess leaves DOOR.SYS beside EXITINFO.BBS: a caller read from DOOR.SYS by the
 // EXITINFO-based kit has the account changed in EXITINFO.BBS, and no DORINFO file is needed or
 // rewritten (a stale one from an earlier call stays as it is).

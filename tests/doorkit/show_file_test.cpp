@@ -78,23 +78,6 @@ class PacedLine final : public LineOverFake {
   std::int64_t bytesBeforeMs_ = -1;
 };
 
-// A line that takes a few kilobytes at a time without waiting, the rest through Transmit.
-class TricklingLine final : public LineOverFake {
- public:
-  using LineOverFake::LineOverFake;
-  std::size_t TransmitNow(std::span<const std::uint8_t> bytes) override {
-    emptySends_ += bytes.empty() ? 1 : 0;
-    const std::size_t taken = std::min<std::size_t>(bytes.size(), 5000);
-    line_.Transmit(bytes.first(taken));
-    return taken;
-  }
-  // Sends of nothing, each a system call for nothing on a real line.
-  int EmptySends() const { return emptySends_; }
-
- private:
-  int emptySends_ = 0;
-};
-
 // The caller's record with a distinct value in every field the codes show.
 ExitInfoRec CallerRecord() {
   ExitInfoRec r;
@@ -621,15 +604,25 @@ TEST_F(ShowFileTest, NameWithADotIsUsedAsGivenWhateverItsCase) {
   EXPECT_EQ(port.Sent(), "sysop\r\n");
 }
 
-TEST_F(ShowFileTest, MissingFileIsReportedInBlueAndMagenta) {
+// The caller learns the name the door asked for, never where the server keeps it; the sysop sees
+// the path as it was tried, in its own case, and gets it back for the log.
+TEST_F(ShowFileTest, MissingFileIsNamedToTheCallerAndItsPathShownLocally) {
   port.ClearSent();
-  ShowFile(Fg::kBlack, 0, Fg::kBlack, "nothere", dir.Path());
-  const std::string path = UpperStr(dir.Path()) + "NOTHERE.ASC";
-  EXPECT_EQ(port.Sent(), "\x1b[0;0;34;40mShowFile Error: missing file: \x1b[0;0;35;40m" + path + "\r\n");
+  const std::optional<std::string> tried = ShowFile(Fg::kBlack, 0, Fg::kBlack, "NotHere", dir.Path());
+  const std::string path = dir.Path() + "NotHere.ASC";
+  EXPECT_EQ(tried, path);
+  EXPECT_EQ(port.Sent(), "\x1b[0;0;34;40mShowFile Error: missing file: \x1b[0;0;35;40mNotHere.ASC\r\n");
   const platform::TextScreen& screen = console.Screen();
   EXPECT_EQ(screen.At(1, 1).attr, 0x01);
-  EXPECT_EQ(screen.At(1, 31).ch, path[0]);
+  std::string shown;
+  for (int col = 31; col <= platform::TextScreen::kCols; ++col) shown += static_cast<char>(screen.At(1, col).ch);
+  EXPECT_EQ(shown.substr(0, std::min(shown.size(), path.size())), path.substr(0, shown.size()));
   EXPECT_EQ(screen.At(1, 31).attr, 0x05);
+}
+
+TEST_F(ShowFileTest, AFileThatIsShownReturnsNoMissingPath) {
+  dir.Write("here.txt", "text\r\n");
+  EXPECT_EQ(ShowFile(Fg::kBlack, 0, Fg::kBlack, "HERE.TXT", dir.Path()), std::nullopt);
 }
 
 TEST_F(ShowFileTest, MissingDropFileEndsTheProgramWithCodeFive) {
@@ -722,32 +715,6 @@ TEST_F(ShowFileTest, EmptyLinesCountButNeverPause) {
 // Sends taken a little at a time between pieces of the local copy change neither side: the
 // caller gets the file's bytes, and the local screen and byte stream are those of a line that
 // takes everything in one send.
-TEST_F(ShowFileTest, ALineThatTakesLittleAtOnceChangesNeitherSide) {
-  session.StatusLineOn = true;
-  session.StatusMode = 2;
-  session.StatusTop[1] = "BBS Name:   Test";
-  std::string file;
-  for (int i = 0; file.size() < 200'000; ++i)
-    file += "\x1b[" + std::to_string(30 + i % 8) + ";4" + std::to_string(i % 8) + "m\xdb\xb2 line " + std::to_string(i) +
-            std::string(static_cast<std::size_t>(i % 90), 'a' + static_cast<char>(i % 26)) + "\x1b[0m\r\n";
-  const platform::TextScreen before = console.Screen();
-  const std::string whole = Show(file);
-  const std::string localWhole = console.text;
-  const platform::TextScreen screenWhole = console.Screen();
-  console.Screen() = before;
-  TricklingLine trickling(port);
-  KitDevices().port = &trickling;
-  EXPECT_EQ(Show(file), whole);
-  EXPECT_EQ(trickling.EmptySends(), 0);
-  KitDevices().port = &port;
-  EXPECT_EQ(whole, file);
-  EXPECT_EQ(console.text, localWhole);
-  for (int row = 1; row <= platform::TextScreen::kRows; ++row)
-    for (int col = 1; col <= platform::TextScreen::kCols; ++col)
-      ASSERT_EQ(console.Screen().At(row, col), screenWhole.At(row, col)) << row << "," << col;
-  EXPECT_EQ(console.Screen().CursorCol(), screenWhole.CursorCol());
-}
-
 TEST_F(ShowFileTest, StatusLineSurvivesAFileThatRunsOffTheScreen) {
   session.StatusLineOn = true;
   session.StatusMode = 2;

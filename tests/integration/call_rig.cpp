@@ -93,7 +93,6 @@ std::vector<std::string> CallRig::DoorEnvironment(const std::string& linePty, co
   // The board starts the door in the node directory, with drive C: at the board's root.
   std::vector<std::string> env = {"PATH=/usr/bin:/bin", "RA=C:\\RA", "ZQ_DRIVE_C=" + board_,
                                   "ZQ_LOCK_DIR=" + root_.File("lock")};
-  env.insert(env.end(), doorEnvironment_.begin(), doorEnvironment_.end());
   switch (start_.line) {
     case DoorStart::Line::kDevice: env.push_back("ZQ_COM1=" + linePty); break;
     case DoorStart::Line::kStandardIo: env.push_back("ZQ_COM1=-"); break;
@@ -104,6 +103,12 @@ std::vector<std::string> CallRig::DoorEnvironment(const std::string& linePty, co
     env.push_back("ZQ_CONSOLE=" + consolePty);
     env.push_back("TERM=vt100");
     env.push_back("ZQ_CONSOLE_TERM=xterm");
+  }
+  // The test's own settings take the place of the board's of the same name.
+  for (const std::string& setting : doorEnvironment_) {
+    const std::string name = setting.substr(0, setting.find('=') + 1);
+    std::erase_if(env, [&name](const std::string& other) { return other.starts_with(name); });
+    env.push_back(setting);
   }
   return env;
 }
@@ -121,6 +126,14 @@ ChildProgram::Options DoorOptions(const DoorStart& start, const std::string& dir
 std::vector<std::string> DoorArgs(const std::string& door, const DoorStart& start) {
   std::vector<std::string> args = {door + "telver", "/N1"};
   args.insert(args.end(), start.args.begin(), start.args.end());
+  return args;
+}
+
+// The board's arguments with the line's name (pts/N) in place of "{line}".
+std::vector<std::string> BoardArgs(const DoorStart& start, const std::string& linePty) {
+  std::vector<std::string> args = start.board;
+  for (std::string& arg : args)
+    if (arg == "{line}") arg = std::filesystem::path(linePty).lexically_relative("/dev").string();
   return args;
 }
 
@@ -197,9 +210,13 @@ CallResult CallRig::Run(const std::string& script, const std::vector<std::string
     console.emplace();
     console->Resize(25, 80);
   }
-  ChildProgram telver(DoorArgs(door_, start_),
-                      DoorOptions(start_, node_, DoorEnvironment(bbsPty, console ? console->Name() : ""), bbsPty,
-                                  root_.File("screen")));
+  const bool byBoard = !start_.board.empty();
+  ChildProgram::Options boardOptions{node_, {"PATH=/usr/sbin:/usr/bin:/sbin:/bin"}, root_.File("screen")};
+  boardOptions.ownSession = true;
+  ChildProgram telver(byBoard ? BoardArgs(start_, bbsPty) : DoorArgs(door_, start_),
+                      byBoard ? boardOptions
+                              : DoorOptions(start_, node_, DoorEnvironment(bbsPty, console ? console->Name() : ""),
+                                            bbsPty, root_.File("screen")));
   ChildProgram caller({BUILD_ROOT "/tools/modemsim/modemcaller", "--output", root_.File("caller.out"), callerPty,
                        root_.File("caller.script")},
                       {root_.Path(), {}, root_.File("caller.err")});

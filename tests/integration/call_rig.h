@@ -49,6 +49,11 @@ struct DoorStart {
   // caller's vt100); what it receives becomes the localScreen.
   bool consoleOnPty = false;
   std::vector<std::string> args;  // after /N1
+  // A program that starts the door as a board's host does (a getty and the board behind it)
+  // instead of telver itself: its arguments, where "{line}" stands for the name of the line's
+  // device below /dev. It opens the line itself, in a session of its own, with only PATH in its
+  // environment; its exit code is the door's.
+  std::vector<std::string> board;
 };
 
 class CallRig {
@@ -60,7 +65,8 @@ class CallRig {
   void StartDoorWith(DoorStart start) { start_ = std::move(start); }
   void EditConfig(const std::function<void(config::CallbackConfig&)>& change);
   void EditCaller(const std::function<void(exitconv::ExitInfoRec&)>& change);
-  // NAME=value for the door's environment, beside those of the board.
+  // NAME=value for the door's environment, beside those of the board or in place of the board's
+  // NAME (an empty value takes it away).
   void AddDoorEnvironment(std::string nameValue) { doorEnvironment_.push_back(std::move(nameValue)); }
   // Another program holds the door's line: its UUCP lock names `pid`.
   void LockLineBy(int pid) { linePid_ = pid; }

@@ -145,7 +145,8 @@ TEST(CallbackCall, AModemThatNeverSaysOkEndsWithSeventeen) {
   EXPECT_EQ(call.doorExit, 17) << call.localScreen;
   EXPECT_THAT(rig.ActivityLog(), IsSupersetOf({"Modem Response Error - Returned : ", "Modem Problem!"}));
   EXPECT_THAT(WithoutAnsi(call.localScreen), HasSubstr(" Modem Response Error "));
-  EXPECT_THAT(rig.DoorFile("TELVER01.ERR"), HasSubstr(door::ExitReasonText(17)));
+  EXPECT_THAT(rig.DoorFile("TELVER01.ERR"), HasSubstr(door::ExitReasonText(17) + "\r\n"));
+  EXPECT_THAT(rig.DoorFile("TELVER01.ERR"), HasSubstr("   The modem did not answer OK to AT"));
 }
 
 TEST(CallbackCall, EscOnTheSysopsKeyboardWhileDiallingEndsWithZero) {

@@ -31,6 +31,8 @@ class ChildProgram {
     int terminalFd = -1;
     // Descriptors of the test handed to the program, each as (the test's, the program's number).
     std::vector<std::pair<int, int>> descriptors;
+    // A session of its own without a terminal, for a program that opens its terminal itself.
+    bool ownSession = false;
   };
   // Throws std::system_error when the program cannot be started.
   ChildProgram(const std::vector<std::string>& argv, const Options& options);

@@ -30,6 +30,7 @@ using ::testing::Contains;
 using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
 using ::testing::IsSupersetOf;
+using ::testing::MatchesRegex;
 using ::testing::Not;
 
 const std::string kVerifiedCall = FirstCallSteps() + AnswerCallBackSteps() +
@@ -38,7 +39,7 @@ const std::string kVerifiedCall = FirstCallSteps() + AnswerCallBackSteps() +
 constexpr const char* kKitBanner = "Compiled Using ZQDoor";  // written on the local screen only
 
 // Jane Caller of the sample board as a GAP/PCBoard DOOR.SYS (52 lines, Wildcat's extension),
-// with `first` as line 1 and `expiry` as line 25; every line but the last ends in CR LF, line 30
+// with `first` as line 1, `expiry` as line 25 and her alias on line 36; every line but the last ends in CR LF, line 30
 // in LF alone, and a ^Z follows, so that a rewrite that touches more than its lines shows.
 std::string DoorSys(const std::string& first, const std::string& expiry) {
   std::vector<std::string> lines = {first,         "2400",         "8",     "1",     "19200",     "Y",     "N",
@@ -46,7 +47,7 @@ std::string DoorSys(const std::string& first, const std::string& expiry) {
                                     "313-555-9876", "DEMO",         "10",    "5",     "12/19/26",  "3600",  "60",
                                     "GR",          "24",           "N",     "1,2",   "1",         expiry,  "7",
                                     "Z",           "0",            "0",     "0",     "9999"};
-  for (int n = 32; n <= 52; ++n) lines.push_back(n == 40 ? "  spaced  " : "x" + std::to_string(n));
+  for (int n = 32; n <= 52; ++n) lines.push_back(n == 36 ? "Janey" : n == 40 ? "  spaced  " : "x" + std::to_string(n));
   std::string text;
   for (std::size_t i = 0; i < lines.size(); ++i) text += lines[i] + (i == 29 ? "\n" : i + 1 < lines.size() ? "\r\n" : "");
   return text + "\x1a";
@@ -187,7 +188,11 @@ TEST_F(HostCall, DoorSysModeWritesTheUpgradeIntoTheLinesHostsReadBack) {
     const std::string after = rig.NodeFile("DOOR.SYS");
     ExpectOnlyLinesChanged(before, after, {{15, "100"}, {25, c.expiryPattern}});
     EXPECT_THAT(after, Not(HasSubstr(c.expiry)));
-    EXPECT_THAT(rig.ActivityLog(), Contains("Security and flags updated"));
+    EXPECT_TRUE(std::regex_search(call.callerSaw, std::regex("Handle \\(Alias\\)     : (\x1b\\[[0-9;]*m)*Janey")))
+        << call.callerSaw;
+    EXPECT_THAT(rig.ActivityLog(),
+                Contains(MatchesRegex("Security level 100 and expiry date [0-9]{2}-[0-9]{2}-[0-9]{2} written to DOOR.SYS")));
+    EXPECT_THAT(rig.ActivityLog(), Not(Contains(HasSubstr("flags updated"))));
   }
 }
 
@@ -276,14 +281,16 @@ TEST_F(HostCall, BadHostDropFilesEndTheDoorWithAReasonAndWriteNothing) {
     std::string door32;   // empty: none
     int exitCode;
     std::string logged;
+    std::string errorEntry;  // the error log's reason and cause lines; empty: no error log
   };
   const std::string shortDoorSys = "COM1:\r\n2400\r\n8\r\n1\r\n19200\r\nY\r\nN\r\nY\r\nY\r\nJANE CALLER\r\nTOWN\r\n555\r\n";
   const Case cases[] = {
-      {"DOOR.SYS with missing lines", shortDoorSys, "", 4, "DOOR.SYS has 12 lines, the door needs 25"},
+      {"DOOR.SYS with missing lines", shortDoorSys, "", 4, "DOOR.SYS has 12 lines, the door needs 25",
+       "Cannot Find Door\\.Sys\r\n ! [^\r]*   DOOR\\.SYS has 12 lines, the door needs 25\r\n"},
       {"DOOR32.SYS naming a descriptor that is not open", "", Door32Sys(1, 7), 0,
-       "No Fossil: COM1 (descriptor 7: not open)"},
+       "No Fossil: COM1 (descriptor 7: not open)", ""},
       {"DOOR32.SYS naming standard input, a pipe", "", Door32Sys(1, 0), 0,
-       "No Fossil: COM1 (standard input: not a terminal)"},
+       "No Fossil: COM1 (standard input: not a terminal)", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -294,6 +301,12 @@ TEST_F(HostCall, BadHostDropFilesEndTheDoorWithAReasonAndWriteNothing) {
     rig.StartDoorWith(WithArgs({c.door32.empty() ? "/DOORSYS" : "/DOOR32"}));
     EXPECT_EQ(rig.RunWithoutCall(), c.exitCode);
     EXPECT_THAT(rig.ActivityLog(), Contains(c.logged));
+    if (c.errorEntry.empty()) {
+      EXPECT_FALSE(rig.DoorFileExists("TELVER01.ERR"));
+    } else {
+      const std::string errorLog = rig.DoorFile("TELVER01.ERR");
+      EXPECT_TRUE(std::regex_search(errorLog, std::regex(c.errorEntry))) << errorLog;
+    }
     if (!c.doorSys.empty()) {
       EXPECT_EQ(rig.NodeFile("DOOR.SYS"), c.doorSys);
     }

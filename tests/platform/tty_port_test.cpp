@@ -257,18 +257,6 @@ TEST_F(TtyPortTest, ShortWritesAndInterruptionsAreRetried) {
   EXPECT_EQ(line.Received(), "0123456789");
 }
 
-TEST_F(TtyPortTest, SendingNowTakesWhatFitsAndNeverWaits) {
-  // Nobody reads the other side: the kernel takes what fits in its buffer, then nothing more.
-  const std::string block(1 << 20, 'x');
-  const std::size_t taken = port.TransmitNow(Bytes(block));
-  EXPECT_GT(taken, 0u);
-  EXPECT_LT(taken, block.size());
-  EXPECT_EQ(port.TransmitNow(Bytes(block)), 0u);
-  // A line that has gone takes everything, as Transmit drops it.
-  line.Close();
-  EXPECT_EQ(port.TransmitNow(Bytes(block)), block.size());
-}
-
 TEST(TtyPortTimeoutTest, LineThatMakesNoProgressTimesOut) {
   PseudoTerminal line;
   RealClock clock;

@@ -1,0 +1,219 @@
+// telver --check on the sample board as shipped and on set-ups broken one fault at a time: the
+// line that names the fault, the exit code, and the board left exactly as it was.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "call_rig.h"
+#include "support/pseudo_terminal.h"
+
+namespace testsupport {
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every entry below root with its bytes, mode and change times, but for the check's own output.
+struct Entry {
+  std::string bytes;
+  mode_t mode;
+  struct timespec modified;
+  struct timespec changed;
+  bool operator==(const Entry& other) const {
+    return bytes == other.bytes && mode == other.mode && modified.tv_sec == other.modified.tv_sec &&
+           modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec &&
+           changed.tv_nsec == other.changed.tv_nsec;
+  }
+};
+std::map<std::string, Entry> Snapshot(const std::string& root) {
+  std::map<std::string, Entry> entries;
+  for (const auto& item : std::filesystem::recursive_directory_iterator(root)) {
+    const std::string path = item.path().string();
+    if (item.path().filename() == "screen") continue;
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    entries[path] = {S_ISREG(st.st_mode) ? ReadAll(path) : std::string(), st.st_mode, st.st_mtim, st.st_ctim};
+  }
+  return entries;
+}
+
+// A process of the test's, alive until the test is done: the holder of a line's lock.
+class LiveHolder {
+ public:
+  LiveHolder() : pid_(::fork()) {
+    if (pid_ == 0) {
+      ::pause();
+      ::_exit(0);
+    }
+  }
+  ~LiveHolder() {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  pid_t Pid() const { return pid_; }
+
+ private:
+  pid_t pid_;
+};
+
+struct CheckRun {
+  int exitCode;
+  std::string report;
+};
+
+class CheckMode : public ::testing::Test {
+ protected:
+  CheckMode() {
+    console.Resize(25, 80);
+    rig.AddDoorEnvironment("ZQ_CONSOLE=" + console.Name());
+    rig.AddDoorEnvironment("ZQ_CONSOLE_TERM=xterm");
+    DoorStart start;
+    start.args = {"--check"};
+    rig.StartDoorWith(start);
+  }
+  CheckRun Check() {
+    const auto before = Snapshot(rig.BoardDir());
+    const int code = rig.RunWithoutCall();
+    EXPECT_TRUE(Snapshot(rig.BoardDir()) == before) << "the check changed a file of the board";
+    return {code, ReadAll(rig.BoardDir() + "screen")};
+  }
+  // The report's line of that verdict that begins with `text` after the verdict word.
+  static bool HasLine(const std::string& report, const std::string& verdict, const std::string& text) {
+    for (std::size_t at = 0; at < report.size();) {
+      const std::size_t end = report.find('\n', at);
+      const std::string line = report.substr(at, end - at);
+      if (line.starts_with(verdict) && line.find(text) != std::string::npos) return true;
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+    return false;
+  }
+
+  PseudoTerminal console;
+  CallRig rig;
+};
+
+TEST_F(CheckMode, TheSampleBoardAsShippedIsInOrder) {
+  const CheckRun run = Check();
+  EXPECT_EQ(run.exitCode, 0) << run.report;
+  for (const char* item : {"program directory: ", "TELVER.CFG: read, every number within its range",
+                           "board type: RemoteAccess 2.00", "caller: \"Jane Caller\", security level 10",
+                           "EXITINFO.BBS: the security level", "USERS.BBS: 3 users in the RemoteAccess 2.00 layout",
+                           "message base: 0 messages", "line: ", "line lock: none", "console: "})
+    EXPECT_TRUE(HasLine(run.report, "ok", item)) << item << "\n" << run.report;
+  EXPECT_THAT(run.report, ::testing::Not(::testing::HasSubstr("warning")));
+  EXPECT_FALSE(std::filesystem::exists(rig.DoorDir() + "ZUZ01.LOG"));
+}
+
+TEST_F(CheckMode, EachBrokenSetUpIsNamedWithItsVerdict) {
+  struct Case {
+    const char* what;
+    std::function<void(CallRig&, PseudoTerminal&, std::vector<std::string>&)> breakIt;
+    int exitCode;
+    const char* verdict;
+    const char* line;
+  };
+  const LiveHolder holder;
+  const Case cases[] = {
+      {"no RA", [](CallRig& rig, PseudoTerminal&, std::vector<std::string>&) { rig.AddDoorEnvironment("RA="); }, 1,
+       "warning", "feature off: RA is not set: no USERS.BBS duplicate check"},
+      {"a value out of range",
+       [](CallRig& rig, PseudoTerminal&, std::vector<std::string>&) {
+         rig.EditConfig([](config::CallbackConfig& cfg) { cfg.MessageBoard = 250; });
+       },
+       1, "warning", "TELVER.CFG MessageBoard: 250 is outside 0..200"},
+      {"a missing text file",
+       [](CallRig& rig, PseudoTerminal&, std::vector<std::string>&) {
+         std::ofstream(rig.DoorDir() + "UINFO.ANS") << "\x1b[1mWelcome\r\n";
+       },
+       1, "warning", "UINFO: UINFO.ANS only"},
+      {"a short DOOR.SYS",
+       [](CallRig& rig, PseudoTerminal&, std::vector<std::string>& args) {
+         rig.RemoveNodeFile("EXITINFO.BBS");
+         rig.RemoveNodeFile("DORINFO1.DEF");
+         rig.WriteNodeFile("DOOR.SYS", "COM1:\r\n2400\r\n8\r\n1\r\n19200\r\nY\r\nN\r\nY\r\nY\r\nJANE CALLER\r\nTOWN\r\n555\r\n");
+         args.push_back("/DOORSYS");
+       },
+       2, "error", "DOOR.SYS: DOOR.SYS has 12 lines, the door needs 25"},
+      {"a line that is not a terminal",
+       [](CallRig& rig, PseudoTerminal&, std::vector<std::string>&) { rig.AddDoorEnvironment("ZQ_COM1=-"); }, 2,
+       "error", "line: standard input is not a terminal"},
+      {"a line locked by another live process",
+       [&holder](CallRig& rig, PseudoTerminal& line, std::vector<std::string>&) {
+         rig.AddDoorEnvironment("ZQ_COM1=" + line.Name());
+         std::filesystem::create_directories(rig.BoardDir() + "lock");
+         std::ofstream(rig.BoardDir() + "lock/LCK.." + std::filesystem::path(line.Name()).filename().string())
+             << std::to_string(holder.Pid()) << "\n";
+       },
+       2, "error", "in use by process"},
+      {"an unknown TERM",
+       [](CallRig& rig, PseudoTerminal&, std::vector<std::string>&) {
+         rig.AddDoorEnvironment("ZQ_CONSOLE_TERM=no-such-terminal");
+       },
+       1, "warning", "no-such-terminal"},
+      {"a damaged message base",
+       [](CallRig& rig, PseudoTerminal&, std::vector<std::string>&) {
+         std::ofstream(rig.BoardDir() + "ra/MSGIDX.BBS", std::ios::binary | std::ios::app) << std::string(3, '\1');
+       },
+       1, "warning", "message base: damaged"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CallRig rig;
+    PseudoTerminal line;
+    rig.AddDoorEnvironment("ZQ_CONSOLE=" + console.Name());
+    rig.AddDoorEnvironment("ZQ_CONSOLE_TERM=xterm");
+    DoorStart start;
+    start.args = {"--check"};
+    c.breakIt(rig, line, start.args);
+    rig.StartDoorWith(start);
+    const auto before = Snapshot(rig.BoardDir());
+    const int code = rig.RunWithoutCall();
+    const std::string report = ReadAll(rig.BoardDir() + "screen");
+    EXPECT_EQ(code, c.exitCode) << report;
+    EXPECT_TRUE(HasLine(report, c.verdict, c.line)) << report;
+    EXPECT_TRUE(Snapshot(rig.BoardDir()) == before) << "the check changed a file of the board";
+  }
+}
+
+// The program directory the door may not write in: a read-only file system (root may write any
+// directory its mode forbids), or, for another user, a directory without write permission.
+TEST_F(CheckMode, AnUnwritableProgramDirectoryIsAnError) {
+  const std::string door = rig.DoorDir();
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    const std::string copy = rig.BoardDir() + "door-files";
+    std::filesystem::copy(door, copy, std::filesystem::copy_options::recursive |
+                                          std::filesystem::copy_options::copy_symlinks);
+    ASSERT_EQ(std::system(("mount -t tmpfs tmpfs '" + door + "' && cp -a '" + copy + "/.' '" + door +
+                           "' && mount -o remount,ro '" + door + "'")
+                              .c_str()),
+              0);
+  } else {
+    std::filesystem::permissions(door, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+  }
+  const CheckRun run = Check();
+  if (root) std::system(("umount '" + door + "'").c_str());
+  else std::filesystem::permissions(door, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  EXPECT_EQ(run.exitCode, 2) << run.report;
+  EXPECT_TRUE(HasLine(run.report, "error", "program directory: TELVER cannot write in its program directory"))
+      << run.report;
+}
+
+}  // namespace
+}  // namespace testsupport
