@@ -8,7 +8,7 @@ modem places gets the next OUTCOME (the last one again for any further call):
 
     busy     hung up at once with the cause "User busy"
     refuse   the call rejected, as a network without a line for it does
-    answer   rings, answers, and hangs up after a second
+    answer   rings, answers, and hangs up a moment later
     silent   accepted, then nothing: no ringing, no answer
     ring     rings and never answers
 
@@ -92,16 +92,15 @@ class Call:
     def later(self, delay, kind, subclass, elements=()):
         self.due.append((time.monotonic() + delay, kind, subclass, elements))
 
-    def hang_up(self, text, code):
-        self.send(IAX, HANGUP, cause(text, code))
+    def end(self, command, elements):
+        self.send(IAX, command, elements)
         self.over = True
 
     def play(self, outcome):
         if outcome == "busy":
-            self.hang_up("User busy", 17)
+            self.end(HANGUP, cause("User busy", 17))
         elif outcome == "refuse":
-            self.send(IAX, REJECT, cause("No route to destination", 3))
-            self.over = True
+            self.end(REJECT, cause("No route to destination", 3))
         else:
             self.accept()
             if outcome in ("answer", "ring"):
@@ -155,6 +154,47 @@ def write_port(path, port):
     os.rename(path + ".new", path)
 
 
+class Peer:
+    """The calls so far, keyed by the modem's address and call number, and the outcomes to play."""
+
+    def __init__(self, sock, log, outcomes):
+        self.sock = sock
+        self.log = log
+        self.outcomes = outcomes
+        self.calls = {}
+
+    def frame_arrived(self, frame, address):
+        if len(frame) < HEADER.size or not frame[0] & 0x80:
+            return  # a mini frame: the modem's voice
+        source, _, stamp, oseq, _, kind, subclass = HEADER.unpack_from(frame)
+        key = (address, source & ~FULL_FRAME)
+        if key in self.calls:
+            self.calls[key].received(stamp, oseq, kind, subclass)
+        elif kind == IAX and subclass == NEW:
+            self.take_call(key, frame[HEADER.size:], stamp, oseq)
+
+    def take_call(self, key, data, stamp, oseq):
+        elements = parse_elements(data)
+        number = len(self.calls) + 1
+        # The modem names the audio format it wants; u-law where it names none.
+        call = Call(self.sock, self.log, key[0], key[1], number, elements.get(IE_FORMAT, struct.pack("!I", 4)))
+        self.calls[key] = call
+        call.received(stamp, oseq, IAX, NEW)
+        outcome = self.outcomes[min(number, len(self.outcomes)) - 1]
+        dialled = elements.get(IE_CALLED_NUMBER, b"").decode(errors="replace")
+        self.log.write(f"call {number} to {dialled}: {outcome}\n")
+        call.play(outcome)
+
+    def timeout(self):
+        wakes = [t for t in (call.wake_at() for call in self.calls.values()) if t is not None]
+        return max(0.0, min(wakes) - time.monotonic()) if wakes else None
+
+    def run_due(self):
+        now = time.monotonic()
+        for call in self.calls.values():
+            call.run_due(now)
+
+
 def main():
     if len(sys.argv) < 4:
         sys.exit(__doc__)
@@ -165,33 +205,11 @@ def main():
     sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     sock.bind(("127.0.0.1", 0))
     write_port(port_file, sock.getsockname()[1])
-    log = open(log_file, "a", buffering=1)
-    calls = {}  # (address, the modem's call number) -> Call
-    placed = 0
+    peer = Peer(sock, open(log_file, "a", buffering=1), outcomes)
     while True:
-        wakes = [t for t in (call.wake_at() for call in calls.values()) if t is not None]
-        timeout = max(0.0, min(wakes) - time.monotonic()) if wakes else None
-        if select.select([sock], [], [], timeout)[0]:
-            frame, address = sock.recvfrom(4096)
-            if len(frame) >= HEADER.size and frame[0] & 0x80:
-                source, _, stamp, oseq, _, kind, subclass = HEADER.unpack_from(frame)
-                key = (address, source & ~FULL_FRAME)
-                if kind == IAX and subclass == NEW and key not in calls:
-                    elements = parse_elements(frame[HEADER.size:])
-                    call = Call(sock, log, address, source & ~FULL_FRAME, placed + 1,
-                                elements.get(IE_FORMAT, struct.pack("!I", 4)))
-                    calls[key] = call
-                    call.received(stamp, oseq, kind, subclass)
-                    outcome = outcomes[min(placed, len(outcomes) - 1)]
-                    placed += 1
-                    number = elements.get(IE_CALLED_NUMBER, b"").decode(errors="replace")
-                    log.write(f"call {placed} to {number}: {outcome}\n")
-                    call.play(outcome)
-                elif key in calls:
-                    calls[key].received(stamp, oseq, kind, subclass)
-        now = time.monotonic()
-        for call in calls.values():
-            call.run_due(now)
+        if select.select([sock], [], [], peer.timeout())[0]:
+            peer.frame_arrived(*sock.recvfrom(4096))
+        peer.run_due()
 
 
 if __name__ == "__main__":

@@ -63,6 +63,7 @@ LineSwitch::LineSwitch() {
   if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) throw std::runtime_error("no pseudo-terminal");
   name_ = ::ptsname(master_);
   slave_ = ::open(name_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave_ < 0) throw std::runtime_error("cannot open " + name_);
   termios t{};
   ::tcgetattr(slave_, &t);
   ::cfmakeraw(&t);
@@ -108,17 +109,17 @@ void LineSwitch::Pass(const std::string& bytes, int to) {
   const bool fromDoor = to != master_;
   if (fromDoor) toModem_ += bytes;
   // A line of the transcript for each command the door sends and each line the modem sends.
-  std::string& pending = fromDoor ? doorLine_ : modemLine_;
+  std::string& unfinished = fromDoor ? unfinishedFromDoor_ : unfinishedFromModem_;
   for (const char c : bytes) {
-    pending += c;
+    unfinished += c;
     if (c != '\n' && !(fromDoor && c == '\r')) continue;
-    transcript_ += TranscriptLine(fromDoor, pending);
-    pending.clear();
+    transcript_ += TranscriptLine(fromDoor, unfinished);
+    unfinished.clear();
   }
 }
 
 std::string LineSwitch::Transcript() const {
-  return transcript_ + TranscriptLine(true, doorLine_) + TranscriptLine(false, modemLine_);
+  return transcript_ + TranscriptLine(true, unfinishedFromDoor_) + TranscriptLine(false, unfinishedFromModem_);
 }
 
 int LineSwitch::Run(ChildProgram& door, const std::vector<CallerStep>& caller, int modemLine,

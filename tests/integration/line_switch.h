@@ -59,8 +59,8 @@ class LineSwitch {
   bool joined_ = false;
   std::string toModem_;
   std::string transcript_;
-  std::string doorLine_;  // the transcript's unfinished lines
-  std::string modemLine_;
+  std::string unfinishedFromDoor_;  // the transcript's unfinished lines
+  std::string unfinishedFromModem_;
 };
 
 // The door's commands to the modem in order, from what it sent: "+++" and each command line

@@ -97,7 +97,9 @@ class SoftModemCall : public ::testing::Test {
     dialogue.commands = testsupport::ModemCommands(line.ToModem());
     dialogue.screen = testsupport::WithoutAnsi(scratch_.Read("screen"));
     dialogue.peerLog = modem.PeerLog();
-    dialogue.transcript = line.Transcript() + modem.Output();
+    // A door that never came to its hang-up shows where it stopped in the caller's screens.
+    if (line.ToModem().empty()) dialogue.transcript = "caller saw: " + testsupport::WithoutAnsi(line.CallerSaw()) + "\n";
+    dialogue.transcript += line.Transcript() + modem.Output();
     return dialogue;
   }
 
