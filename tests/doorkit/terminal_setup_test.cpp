@@ -58,6 +58,25 @@ TEST_F(TerminalSetupTest, ANamedTerminalGetsTheScreenAndGivesTheKeys) {
   EXPECT_EQ(keys->ReadKey(), 'k');
 }
 
+TEST_F(TerminalSetupTest, ALocalKeyCp437LacksIsDroppedWithABeepOnTheLocalScreen) {
+  testsupport::PseudoTerminal pane;
+  pane.Resize(25, 80);
+  const ScopedEnv console("ZQ_CONSOLE", pane.Name());
+  const ScopedEnv term("ZQ_CONSOLE_TERM", "dumb");  // plain text: the beep arrives as BEL
+  const ScopedEnv all("LC_ALL", std::nullopt);
+  const ScopedEnv type("LC_CTYPE", std::nullopt);
+  const ScopedEnv lang("LANG", "C.UTF-8");
+  StartTerminal();
+  pane.Send("\xE2\x82\xAC\xE2\x95\x94");  // "€", then "╔"
+  platform::Keyboard* keys = KitDevices().keyboard;
+  ASSERT_NE(keys, nullptr);
+  bool waiting = false;
+  for (int i = 0; i < 100 && !(waiting = keys->KeyWaiting()); ++i) pane.Received(10);
+  ASSERT_TRUE(waiting);
+  EXPECT_EQ(keys->ReadKey(), 0xC9) << "the next key is the one after it";
+  EXPECT_EQ(pane.ReceiveUntil("\a"), "\a");
+}
+
 TEST_F(TerminalSetupTest, ANamedTerminalOfATypeNotKnownHereIsLogged) {
   testsupport::PseudoTerminal pane;
   const ScopedEnv console("ZQ_CONSOLE", pane.Name());
