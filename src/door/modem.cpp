@@ -1,7 +1,10 @@
 #include "door/modem.h"
 
-#include <algorithm>
+#include <poll.h>
+
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <utility>
 
 #include "door/activity_log.h"
@@ -14,7 +17,6 @@
 #include "doorkit/session.h"
 #include "doorkit/time_keeping.h"
 #include "platform/clock.h"
-#include "platform/input_wait.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/run_error.h"
@@ -213,6 +215,22 @@ void CheckLocalAbort() {
 
 namespace {
 
+// Waits the whole time: on the way out a second signal may be pending, which ends the clock's own
+// waits at once, and the guard times around "+++" must still be kept.
+void WaitOut(platform::Clock& clock, int ms) {
+  const std::int64_t start = clock.SteadyMs();
+  clock.Sleep(ms);
+  const std::int64_t left = ms - (clock.SteadyMs() - start);
+  if (left > 0) std::this_thread::sleep_for(std::chrono::milliseconds(left));
+}
+
+// Blocks until the line may have a byte or `ms` have passed (less when a signal comes).
+void AwaitLineByte(platform::SerialPort& line, platform::Clock& clock, int ms) {
+  if (line.PollFd() < 0) return WaitOut(clock, ms);
+  pollfd entry{line.PollFd(), POLLIN, 0};
+  ::poll(&entry, 1, ms);
+}
+
 void SendQuietly(platform::SerialPort& line, std::string_view text) {
   line.Transmit({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
@@ -231,7 +249,7 @@ bool AwaitOkQuietly(platform::SerialPort& line) {
     if (Contains(reply, "OK")) return true;
     const std::int64_t left = deadline - clock.SteadyMs();
     if (left <= 0 || line.Gone()) return false;
-    platform::WaitForInput(clock, nullptr, &line, static_cast<int>(std::min<std::int64_t>(left, 1000)));
+    AwaitLineByte(line, clock, static_cast<int>(left));
   }
 }
 
@@ -254,14 +272,14 @@ void LeaveModemOnHook(bool lineHeldOff) {
   if (line->DtrWired()) {
     // A modem set to hang up on DTR does so; the line is left with DTR up, as the door found it.
     line->SetDtr(false);
-    clock.Sleep(kDtrDropMs);
+    WaitOut(clock, kDtrDropMs);
     line->SetDtr(true);
   }
   if (state == ModemState::kMayBeOnline) {
     // A modem that ignores DTR, or one on a line without it, may still be in data mode.
-    clock.Sleep(kGuardTimeMs);
+    WaitOut(clock, kGuardTimeMs);
     SendQuietly(*line, "+++");
-    clock.Sleep(kGuardTimeMs);
+    WaitOut(clock, kGuardTimeMs);
   }
   line->PurgeInput();
   SendQuietly(*line, "ATH0\r");

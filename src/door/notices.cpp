@@ -196,10 +196,10 @@ void UserAbort(std::string_view reason) {
 
 void LockOut() {
   doorkit::DoorSession& s = Session();
+  doorkit::DiscardQueuedOutput();
   // Local mode before the line is dropped, so that the kit neither writes to it nor ends the
   // program with "carrier lost" when its next tick finds the caller gone.
   s.LocalMode = true;
-  doorkit::DiscardQueuedOutput();
   doorkit::SetSecurityLevel(0);
   s.CallerSecurity = 0;
   s.TimeLeft = 0;

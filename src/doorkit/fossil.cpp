@@ -124,7 +124,7 @@ void PurgeComBuffers() {
 }
 
 void DiscardQueuedOutput() {
-  if (LineOpen()) Line()->PurgeOutput();
+  if (!Session().LocalMode && LineOpen()) Line()->PurgeOutput();
 }
 
 void WaitForLineToCatchUp(std::size_t maxQueued, std::size_t bytesPerSecond) {

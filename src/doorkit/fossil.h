@@ -29,8 +29,8 @@ void SetDtr(bool on);
 void PurgeComBuffers();
 // Throws away what the caller's line still holds of earlier output (the rest of a display), so
 // that an ending that cuts the call short (the hang-up key, a signal, the time limit, inactivity,
-// a lock-out) sends its own last lines at once instead of after it. Also while the session is
-// local: those endings set local mode before they hang up.
+// a lock-out) sends its own last lines at once instead of after it. Nothing in local mode: while
+// the door dials the caller back, the line carries its modem commands, which must arrive whole.
 void DiscardQueuedOutput();
 // Waits while the caller's line holds more than `maxQueued` bytes not yet sent, so that a key or a
 // hang-up is never behind more than that; `bytesPerSecond` is the line's speed, which paces the

@@ -54,13 +54,23 @@ Place place = Place::kStandard;
 int consoleFd = -1;  // kTerminal: the terminal ZQ_CONSOLE names, for keys and screen
 
 // One of `standardFds` is the caller's line: one of the line's descriptors (ZQ_COM1..ZQ_COM4 and
-// `lineFds`) is that descriptor, or the same terminal.
+// `lineFds`) is that descriptor, or the same terminal, or a device a ZQ_COMn setting names is the
+// terminal it is open on (a getty's line named by its path instead of "-").
 bool IsLine(std::vector<int> lineFds, std::initializer_list<int> standardFds) {
-  for (std::uint8_t port = 0; port < kComPorts; ++port)
-    if (const auto fd = platform::InheritedDescriptor(platform::ComDeviceName(port))) lineFds.push_back(*fd);
-  for (int fd : lineFds)
-    for (int standard : standardFds)
+  std::vector<std::string> devices;
+  for (std::uint8_t port = 0; port < kComPorts; ++port) {
+    const std::string name = platform::GetEnv("ZQ_COM" + std::to_string(port + 1));
+    if (const auto fd = platform::InheritedDescriptor(platform::ComDeviceName(port)))
+      lineFds.push_back(*fd);
+    else if (!name.empty())
+      devices.push_back(name);
+  }
+  for (int standard : standardFds) {
+    for (int fd : lineFds)
       if (fd == standard || platform::SameTerminal(fd, standard)) return true;
+    for (const std::string& device : devices)
+      if (platform::NamesTerminalOf(device, standard)) return true;
+  }
   return false;
 }
 

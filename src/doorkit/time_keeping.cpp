@@ -29,8 +29,8 @@ constexpr std::int64_t kPresentIntervalMs = 50;
 void EndOnPendingSignal() {
   const std::optional<platform::SignalEnd> end = platform::PendingSignalExit();
   if (!end) return;
-  if (end->exitCode == platform::kSignalHangUpExit) Session().LocalMode = true;  // as for a lost carrier
   DiscardQueuedOutput();
+  if (end->exitCode == platform::kSignalHangUpExit) Session().LocalMode = true;  // as for a lost carrier
   if (end->terminated) platform::HaltOnTermination(end->exitCode);
   platform::Halt(end->exitCode);
 }

@@ -76,6 +76,13 @@ bool SameTerminal(int fd, int other) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+bool NamesTerminalOf(const std::string& path, int fd) {
+  struct stat named{};
+  struct stat open{};
+  if (::stat(path.c_str(), &named) != 0 || ::fstat(fd, &open) != 0) return false;
+  return S_ISCHR(named.st_mode) && S_ISCHR(open.st_mode) && named.st_rdev == open.st_rdev;
+}
+
 TtyPort::TtyPort(Clock& clock, int transmitTimeoutMs, LineSettings settings)
     : clock_(clock), transmitTimeoutMs_(transmitTimeoutMs), settings_(std::move(settings)) {}
 

@@ -28,6 +28,9 @@ std::optional<int> InheritedDescriptor(std::string_view lineName);
 std::string LineDescription(std::string_view lineName);
 // Both descriptors are the same terminal (or the same open file).
 bool SameTerminal(int fd, int other);
+// `path` names the terminal device that `fd` is open on (the same device number, whatever name
+// or link leads to it), told without opening the path.
+bool NamesTerminalOf(const std::string& path, int fd);
 
 class TtyPort final : public SerialPort {
  public:

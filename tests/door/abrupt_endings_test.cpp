@@ -91,6 +91,17 @@ TEST_F(AbruptEndingTest, TheEndingsLastLinesFollowThePurge) {
                                                     HasSubstr("Returning you to Test Board"), "dtr off"));
 }
 
+// While the door dials the caller back the line carries the modem's commands: an ending then
+// leaves them whole.
+TEST_F(AbruptEndingTest, NothingIsPurgedWhileTheLineCarriesModemCommands) {
+  platform::InstallSignalHandlers();
+  session.LocalMode = true;
+  const std::size_t eventsBefore = port.Events().size();
+  ::raise(SIGTERM);
+  EXPECT_EQ(ExitCodeOf([] { doorkit::DoorTick(); }), platform::kSignalBreakExit);
+  EXPECT_THAT(EventsFrom(eventsBefore), ::testing::Not(::testing::Contains("purge output")));
+}
+
 // A normal end lets the output drain and purges nothing of it.
 TEST_F(AbruptEndingTest, ANormalHangUpKeepsWhatWasQueued) {
   const std::size_t eventsBefore = port.Events().size();

@@ -13,6 +13,8 @@
 #include "door/dialable_number.h"
 #include "door/modem.h"
 #include "door/trapexit.h"
+#include "doorkit/session.h"
+#include "doorkit/time_keeping.h"
 #include "platform/run_error.h"
 #include "platform/signals.h"
 #include "support/live_process.h"
@@ -300,7 +302,12 @@ TEST_F(CallbackTest, ResultWordsOfRealModemsConnectEndTheTryOrWait) {
 }
 
 // The callback run to the program's end, through the door's exit routine; the exit code.
-int RunToTheEnd(const std::function<void()>& body = CallBack) { return platform::RunToExit(body, Trapexit).code; }
+int RunToTheEnd(const std::function<void()>& body = CallBack) {
+  doorkit::DoorSession& session = doorkit::Session();
+  session.Ending = false;
+  session.OnExit = Trapexit;
+  return platform::RunToExit(body, doorkit::KitExitHandler).code;
+}
 
 TEST_F(CallbackTest, EveryEndFromTheFirstHangUpToConnectLeavesTheModemOnHook) {
   platform::InstallSignalHandlers();
@@ -311,6 +318,7 @@ TEST_F(CallbackTest, EveryEndFromTheFirstHangUpToConnectLeavesTheModemOnHook) {
     std::function<void()> end;
     int exitCode;
   };
+  constexpr int kAnyCode = -1;
   const Case cases[] = {
       {"Esc while the first call is hung up", "ATH0", esc, 0},
       {"Esc at the init", "ATZ", esc, 0},
@@ -322,6 +330,13 @@ TEST_F(CallbackTest, EveryEndFromTheFirstHangUpToConnectLeavesTheModemOnHook) {
       {"SIGTERM while dialling", "ATDT", [] { ::raise(SIGTERM); }, 255},
       {"a disk write error while dialling", "ATDT",
        [] { platform::RaiseRunTimeError(platform::rte::kDiskWrite, "log"); }, 101},
+      // The signal may change the exit code; the modem is hung up all the same.
+      {"Esc, and a SIGTERM still pending on the way out", "ATDT",
+       [esc] {
+         esc();
+         ::raise(SIGTERM);
+       },
+       kAnyCode},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -329,10 +344,14 @@ TEST_F(CallbackTest, EveryEndFromTheFirstHangUpToConnectLeavesTheModemOnHook) {
     modem.OnDial({{60'000, "BUSY"}});
     modem.WhenSent(c.moment, c.end);
 
-    EXPECT_EQ(RunToTheEnd(), c.exitCode);
+    const int code = RunToTheEnd();
+    if (c.exitCode != kAnyCode) {
+      EXPECT_EQ(code, c.exitCode);
+    }
     EXPECT_EQ(modem.Commands().back(), "ATH0");
     EXPECT_TRUE(modem.OnHook());
     EXPECT_THAT(modem.Log(), Contains("dtr off"));
+    platform::PendingSignalExit();  // what the way out left for no one
   }
 }
 

@@ -94,7 +94,8 @@ std::vector<std::string> CallRig::DoorEnvironment(const std::string& linePty, co
   std::vector<std::string> env = {"PATH=/usr/bin:/bin", "RA=C:\\RA", "ZQ_DRIVE_C=" + board_,
                                   "ZQ_LOCK_DIR=" + root_.File("lock")};
   switch (start_.line) {
-    case DoorStart::Line::kDevice: env.push_back("ZQ_COM1=" + linePty); break;
+    case DoorStart::Line::kDevice:
+    case DoorStart::Line::kStandardIoByPath: env.push_back("ZQ_COM1=" + linePty); break;
     case DoorStart::Line::kStandardIo: env.push_back("ZQ_COM1=-"); break;
     case DoorStart::Line::kDescriptor: break;
   }
@@ -205,6 +206,7 @@ CallResult CallRig::Run(const std::string& script, const std::vector<std::string
   std::string bbsPty;
   std::string callerPty;
   if (!StartModems(modems, modemOptions, bbsPty, callerPty)) return result;
+  const std::string lineName = beforeDoor_ ? beforeDoor_(bbsPty) : bbsPty;
   std::optional<PseudoTerminal> console;
   if (start_.consoleOnPty) {
     console.emplace();
@@ -215,7 +217,7 @@ CallResult CallRig::Run(const std::string& script, const std::vector<std::string
   boardOptions.ownSession = true;
   ChildProgram telver(byBoard ? BoardArgs(start_, bbsPty) : DoorArgs(door_, start_),
                       byBoard ? boardOptions
-                              : DoorOptions(start_, node_, DoorEnvironment(bbsPty, console ? console->Name() : ""),
+                              : DoorOptions(start_, node_, DoorEnvironment(lineName, console ? console->Name() : ""),
                                             bbsPty, root_.File("screen")));
   ChildProgram caller({BUILD_ROOT "/tools/modemsim/modemcaller", "--output", root_.File("caller.out"), callerPty,
                        root_.File("caller.script")},

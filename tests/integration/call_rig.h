@@ -42,6 +42,7 @@ struct DoorStart {
   enum class Line {
     kDevice,      // ZQ_COM1 names the modem's device
     kStandardIo,  // the line is the door's standard input, output and controlling terminal; ZQ_COM1=-
+    kStandardIoByPath,  // the same, with ZQ_COM1 naming the line's device
     kDescriptor,  // the line is the door's descriptor 3 (DOOR32.SYS names it); standard I/O elsewhere
   };
   Line line = Line::kDevice;
@@ -70,6 +71,9 @@ class CallRig {
   void AddDoorEnvironment(std::string nameValue) { doorEnvironment_.push_back(std::move(nameValue)); }
   // Another program holds the door's line: its UUCP lock names `pid`.
   void LockLineBy(int pid) { linePid_ = pid; }
+  // Runs `action` with the BBS side's device once the modem pair is up and before the door starts
+  // (another program taking the line); the door's ZQ_COM1 is the name it returns.
+  void BeforeDoor(std::function<std::string(const std::string& bbsPty)> action) { beforeDoor_ = std::move(action); }
   // Runs the call with the caller's `script` (the script language of modemcaller) and the
   // modem pair's quick timings, with command echo 9 ms after each character as over a 2400 bps
   // line, followed by `modemOptions`.
@@ -114,6 +118,7 @@ class CallRig {
   DoorStart start_;
   std::vector<std::string> doorEnvironment_;
   int linePid_ = 0;
+  std::function<std::string(const std::string&)> beforeDoor_;
 };
 
 // Text with its ANSI colour and cursor sequences removed.

@@ -127,15 +127,23 @@ TEST_F(HostCall, TheLineOnStandardIoWithTheLocalScreenOnASecondTerminal) {
   EXPECT_THAT(call.callerSaw, Not(HasSubstr(kKitBanner)));
 }
 
-TEST_F(HostCall, TheLineOnStandardIoHeadlessSaysSoOnceAndShowsTheCallerNothingLocal) {
-  rig.StartDoorWith(Start(DoorStart::Line::kStandardIo));
-  const auto call = rig.Run(kVerifiedCall);
-  EXPECT_EQ(call.doorExit, 0);
-  EXPECT_EQ(call.callerExit, 0) << call.callerErrors;
-  EXPECT_EQ(rig.CallerRecord().Get(ExitInfoRec::kSecurityLevel), 100);
-  const auto log = rig.ActivityLog();
-  EXPECT_EQ(std::count(log.begin(), log.end(), "No local screen or keys: standard I/O is the caller's line"), 1);
-  EXPECT_THAT(call.callerSaw, Not(HasSubstr(kKitBanner)));
+// The line on standard I/O, named "-" or (as some gettys' boards do) by its device path: either
+// way the device behind standard I/O is the line, so the local screen and keys stay off it.
+TEST(HostCallHeadless, TheLineOnStandardIoSaysSoOnceAndShowsTheCallerNothingLocal) {
+  for (const DoorStart::Line line : {DoorStart::Line::kStandardIo, DoorStart::Line::kStandardIoByPath}) {
+    SCOPED_TRACE(line == DoorStart::Line::kStandardIo ? "ZQ_COM1=-" : "ZQ_COM1 naming the device");
+    CallRig rig;
+    rig.StartDoorWith(Start(line));
+    const auto call = rig.Run(kVerifiedCall);
+    EXPECT_EQ(call.doorExit, 0);
+    EXPECT_EQ(call.callerExit, 0) << call.callerErrors;
+    EXPECT_EQ(rig.CallerRecord().Get(ExitInfoRec::kSecurityLevel), 100);
+    const auto log = rig.ActivityLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "No local screen or keys: standard I/O is the caller's line"), 1);
+    // Neither the local terminal's start (alternate screen, the mode query) nor the sysop's screen.
+    for (const char* local : {kKitBanner, "\x1b[?1049h", "\x1b[?1036"})
+      EXPECT_THAT(call.callerSaw, Not(HasSubstr(local))) << local;
+  }
 }
 
 // The lock check looks at the device behind the descriptor: another program's lock stops the

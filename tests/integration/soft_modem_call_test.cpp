@@ -60,6 +60,9 @@ int Count(const std::vector<std::string>& texts, const std::string& text) {
   return static_cast<int>(std::count(texts.begin(), texts.end(), text));
 }
 
+// The modem's last command, or nothing from a door that never came to the hang-up.
+std::string LastCommand(const Dialogue& call) { return call.commands.empty() ? "(none)" : call.commands.back(); }
+
 class SoftModemCall : public ::testing::Test {
  protected:
   SoftModemCall() {
@@ -117,7 +120,7 @@ TEST_F(SoftModemCall, TheHangUpAndEachTryComeInOrderAndThreeBusyTriesEndWithTen)
   EXPECT_THAT(std::vector(call.commands.begin(), call.commands.begin() + firstTry.size()), ElementsAreArray(firstTry))
       << call.transcript;
   EXPECT_EQ(Count(call.commands, kDial), 3);
-  EXPECT_EQ(call.commands.back(), "ATH0") << call.transcript;  // the door leaves the modem on hook
+  EXPECT_EQ(LastCommand(call), "ATH0") << call.transcript;  // the door leaves the modem on hook
   EXPECT_EQ(Count(call.log, "Modem Returned : BUSY"), 3);
   EXPECT_THAT(call.log, IsSupersetOf({"Hanging up the modem", "Try 1 was unsuccessful", "Try 2 was unsuccessful",
                                       "Try 3 was unsuccessful", "Didn't reconnected caller"}));
@@ -154,7 +157,7 @@ TEST_P(SoftModemFailedDial, EndsTheTryAndTheLogSaysWhatHappened) {
   for (const auto& [text, times] : dial.logged) EXPECT_EQ(Count(call.log, text), times) << text;
   EXPECT_THAT(call.log, IsSupersetOf({"Try 1 was unsuccessful", "Didn't reconnected caller"}));
   EXPECT_THAT(call.log, Not(Contains(HasSubstr("Modem Response Error"))));
-  EXPECT_EQ(call.commands.back(), "ATH0") << call.transcript;
+  EXPECT_EQ(LastCommand(call), "ATH0") << call.transcript;
   const auto dialled = std::ranges::find(call.commands, kDial);
   ASSERT_LT(dialled + 1, call.commands.end()) << call.transcript;
   EXPECT_EQ(dialled[1], dial.afterDial) << call.transcript;
@@ -193,7 +196,7 @@ TEST_F(SoftModemCall, AnInitStringTheModemAnswersWithErrorEndsWithSeventeenBefor
   EXPECT_THAT(call.screen, HasSubstr(" Modem Response Error "));
   EXPECT_THAT(call.commands, Contains("ATE1V1X9"));
   EXPECT_THAT(call.commands, Not(Contains(kDial)));
-  EXPECT_EQ(call.commands.back(), "ATH0") << call.transcript;  // the modem left on hook
+  EXPECT_EQ(LastCommand(call), "ATH0") << call.transcript;  // the modem left on hook
   EXPECT_EQ(call.peerLog, "");  // no call was placed
 }
 
@@ -207,7 +210,7 @@ TEST_F(SoftModemCall, TheSysopsEscWhileItRingsStopsTheCallbackWithZeroAndHangsUp
   EXPECT_EQ(call.doorExit, 0) << call.transcript;
   EXPECT_THAT(call.log, Contains("Callback stopped by the sysop"));
   EXPECT_THAT(call.screen, HasSubstr("Aborted From Local Keyboard! - Dropping DTR"));
-  EXPECT_EQ(call.commands.back(), "ATH0") << call.transcript;
+  EXPECT_EQ(LastCommand(call), "ATH0") << call.transcript;
   EXPECT_THAT(call.peerLog, HasSubstr("call 1: the modem hung up"));
 }
 

@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "platform/syscalls.h"
 #include "support/pseudo_terminal.h"
+#include "support/temp_dir.h"
 
 namespace platform {
 namespace {
@@ -255,6 +256,22 @@ TEST_F(TtyPortTest, ShortWritesAndInterruptionsAreRetried) {
   ScopedSyscalls scoped(faulty);
   ASSERT_TRUE(port.Transmit(Bytes("0123456789")));
   EXPECT_EQ(line.Received(), "0123456789");
+}
+
+TEST(NamesTerminalOf, TheDeviceNumberDecidesWhateverNameLeadsToIt) {
+  testsupport::PseudoTerminal line;
+  testsupport::PseudoTerminal other;
+  const int fd = ::open(line.Name().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0);
+  testsupport::TempDir dir;
+  const std::string linkName = dir.File("modem");
+  ASSERT_EQ(::symlink(line.Name().c_str(), linkName.c_str()), 0);
+  EXPECT_TRUE(NamesTerminalOf(line.Name(), fd));
+  EXPECT_TRUE(NamesTerminalOf(linkName, fd));
+  EXPECT_FALSE(NamesTerminalOf(other.Name(), fd));
+  EXPECT_FALSE(NamesTerminalOf("/dev/null", fd));  // a character device, but another one
+  EXPECT_FALSE(NamesTerminalOf("/nonexistent/tty", fd));
+  ::close(fd);
 }
 
 TEST(TtyPortTimeoutTest, LineThatMakesNoProgressTimesOut) {
