@@ -2,7 +2,13 @@
 // The check mode's report: one line per item on standard output, each with a plain verdict, and
 // the exit code the worst verdict gives.
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <string_view>
+
+#include "config/callback_config.h"
+#include "doorkit/drop_file_readers.h"
+#include "platform/run_error.h"
 
 namespace door {
 
@@ -27,5 +33,25 @@ class CheckReport {
   std::FILE* out_;
   Verdict worst_ = Verdict::kOk;
 };
+
+// What the steps of the check find that later steps build on, as the door's start would have it.
+struct CheckContext {
+  bool checkModem = false;                        // --check-modem: ask the modem on the line
+  std::optional<config::CallbackConfig> config;   // TELVER.CFG, when it could be read
+  std::optional<doorkit::DropFileCaller> caller;  // the drop files, when they could be read
+};
+
+// One step of the check: its report lines for one part of the set-up.
+using CheckStep = void (*)(CheckReport& report, CheckContext& context);
+
+// Helpers of the steps.
+std::string Quoted(std::string_view text);
+// The door's effective ids may write at path.
+bool MayWrite(const std::string& path);
+// A file of the board, found whatever its case, or nothing when it is not there.
+std::optional<std::string> Found(std::string_view dosPath);
+// The end of a kit step that met a fault or asked for an exit, as words for the report.
+std::string EndText(const platform::ProgramEnd& end);
+std::string FaultText(const platform::RunTimeError& fault);
 
 }  // namespace door

@@ -18,6 +18,7 @@
 #include "doorkit/output.h"
 #include "doorkit/session.h"
 #include "doorkit/strings.h"
+#include "doorkit/terminal_setup.h"
 #include "exitconv/exit_info_rec.h"
 #include "platform/local_console.h"
 #include "platform/run_error.h"
@@ -35,8 +36,10 @@ void ToLocalScreen(std::string_view text) { doorkit::KitConsole().Write(text); }
 void LoadConfiguration() {
   std::optional<config::CallbackConfig> cfg = config::LoadDoorConfig(doorkit::Session().ProgramDir);
   if (!cfg) {
-    ToLocalScreen("Callback configuration file not found.\r\n"
-                  "You must run the configuration program prior to running TELVER.EXE\r\n\r\n");
+    doorkit::WriteLastingLocalText("Callback configuration file not found.\r\n"
+                                   "You must run the configuration program prior to running TELVER.EXE\r\n\r\n");
+    // The message alone may go unseen (a board with no local screen): the log keeps a trace.
+    WriteLog("Callback configuration file not found");
     platform::Halt(exit_code::kNormal);
   }
   Door().Config = std::move(*cfg);

@@ -87,7 +87,7 @@ void RemoveLeftoverTemporaryFiles() {
 void RequireFossil() {
   if (doorkit::FossilInstalled()) return;
   const std::string why = doorkit::FossilFailure();
-  doorkit::KitConsole().Write(FossilRequiredMessage(why));
+  doorkit::WriteLastingLocalText(FossilRequiredMessage(why));
   WriteLog(FossilRequiredLogText(why));
   platform::Halt(exit_code::kNormal);
 }

@@ -16,6 +16,7 @@
 #include "doorkit/output.h"
 #include "doorkit/session.h"
 #include "doorkit/strings.h"
+#include "doorkit/terminal_setup.h"
 #include "platform/clock.h"
 #include "platform/local_console.h"
 #include "platform/run_error.h"
@@ -33,8 +34,8 @@ constexpr const char* kLineEnd = "\r\n";
 constexpr const char* kTerminatedBySystem = "Terminated by the system";
 constexpr const char* kUpgradeStays = "The upgrade was written before the end: it stays";
 
-// Standard output of the local console; the caller sees none of it.
-void ToLocalScreen(const std::string& text) { doorkit::KitConsole().Write(text); }
+// Standard output of the local console, kept in sight after the end; the caller sees none of it.
+void ToLocalScreen(const std::string& text) { doorkit::WriteLastingLocalText(text); }
 
 void ReportFault(int code, std::uint32_t site) {
   const std::string prefix = ErrorLinePrefix();
@@ -165,12 +166,13 @@ void ExitAction(int code) {
 }
 
 void ShowExitBanner() {
+  constexpr std::string_view kTitle = "TELVER 1.00 - An Auto CallBack Verifier for Remote Access BBS ";
+  const std::string returning = "Returning you to " + doorkit::Session().BbsName;
   doorkit::Session().StatusLineOn = false;
   doorkit::ClearScreen();
-  doorkit::WriteLine(Bg::kRed, Fg::kWhite, false,
-                     doorkit::CenterStr("TELVER 1.00 - An Auto CallBack Verifier for Remote Access BBS ", 78, true));
-  doorkit::WriteLine(Bg::kRed, Fg::kYellow, false,
-                     doorkit::CenterStr("Returning you to " + doorkit::Session().BbsName, 78, true));
+  doorkit::WriteLine(Bg::kRed, Fg::kWhite, false, doorkit::CenterStr(kTitle, 78, true));
+  doorkit::WriteLine(Bg::kRed, Fg::kYellow, false, doorkit::CenterStr(returning, 78, true));
+  doorkit::KeepOnLocalTerminal(std::string(kTitle) + "\r\n" + returning + "\r\n");
   doorkit::KitClock().Sleep(1000);
   // Colour 7 on black for the caller and the local screen alike, then one blank in it.
   doorkit::SetColor(Bg::kBlack, Fg::kLightGrey, false);

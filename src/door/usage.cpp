@@ -5,7 +5,7 @@ namespace door {
 // One line per switch, setting, file and exit code, in the order of the man page.
 std::string_view TelverUsage() {
   return R"(Usage: telver [/N<node>] [/DEBUG] [/L] [/NOAC] [/DOORSYS | /DOOR32]
-       telver --check [/N<node>] [/DOORSYS | /DOOR32]
+       telver --check | --check-modem [/N<node>] [/DOORSYS | /DOOR32]
        telver --help | -h | --version
 
 TELVER verifies a new caller of a bulletin board by calling the caller's modem back. The board
@@ -23,6 +23,8 @@ Switches (any case; other arguments are ignored):
   --check       from the node directory, with the board's environment: tell what the door would
                 do, one line per item (ok, warning, error), changing nothing; exit code 0 all
                 in order, 1 something off or skipped, 2 the door would not run
+  --check-modem the same, and an AT command to the modem on a line the check may open (one no
+                live lock names and no other process holds); its settings are put back as found
   --help, -h    show this text;  --version  show the version
 
 Environment:

@@ -9,6 +9,7 @@
 #include "doorkit/status_line.h"
 #include "doorkit/strings.h"
 #include "platform/key_codes.h"
+#include "platform/keyboard.h"
 #include "platform/local_console.h"
 
 namespace doorkit {
@@ -73,6 +74,8 @@ void SysopChat() {
   NewLine();
 
   ChatLine line;
+  // The sysop types text: "ä" is a letter here, not Alt-D.
+  const platform::TextExpected text(KitDevices().keyboard);
   for (;;) {
     const std::uint8_t key = GetKey();
     if (s.KeyWasLocal) {

@@ -176,6 +176,15 @@ void StopTerminal() {
   consoleFd = -1;
 }
 
+void WriteLastingLocalText(std::string_view text) {
+  KitConsole().Write(text);
+  KeepOnLocalTerminal(text);
+}
+
+void KeepOnLocalTerminal(std::string_view text) {
+  if (terminal) terminal->KeepAfterEnd(text);
+}
+
 void SuspendTerminal() {
   if (terminal) terminal->Suspend();
 }

@@ -6,6 +6,7 @@
 // them: it goes where ZQ_CONSOLE says, else nowhere. The caller's serial line is opened by
 // InitFossil once the drop file has named it.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace doorkit {
@@ -20,6 +21,12 @@ void StartTerminal(const std::vector<int>& lineFds = {});
 // Why the local screen runs headless although its output is a terminal (its type is unknown or
 // cannot place the cursor), for the activity log; empty when it is drawn or has no terminal.
 std::string LocalScreenProblem();
+// Text for the sysop that must stay in sight after the program (a refusal, a run-time error, the
+// closing banner): written on the local screen now, and on the local terminal's own screen again
+// once the full-screen mode has ended (the caller's line never gets it).
+void WriteLastingLocalText(std::string_view text);
+// Only the second half of that: for text already on the local screen.
+void KeepOnLocalTerminal(std::string_view text);
 // Restores the terminal at program end; the caller's line is left up.
 void StopTerminal();
 // Gives the terminal to another program (the sysop's shell) and takes it back, redrawing the

@@ -221,13 +221,13 @@ void CursesRenderer::Suspend(const TextScreen& shown) {
   suspended_ = true;
   const char* leaveAlternateScreen = tigetstr("rmcup");
   if (leaveAlternateScreen == nullptr || leaveAlternateScreen == reinterpret_cast<char*>(-1)) return;
-  std::string text;
+  std::string shownText;
   for (int row = 1; row <= shown.CursorRow(); ++row) {
     std::string line = shown.RowText(row);
     line.erase(line.find_last_not_of(' ') + 1);
-    for (char c : line) text += charset_.Plain(static_cast<std::uint8_t>(c));
-    text += "\r\n";
+    shownText += line + "\r\n";
   }
+  const std::string text = TextForTerminal(shownText);
   std::fwrite(text.data(), 1, text.size(), out_);
   std::fflush(out_);
 }
@@ -238,6 +238,17 @@ void CursesRenderer::Resume() {
   resized_ = true;  // the terminal may have changed size meanwhile
   Invalidate();
   refresh();
+}
+
+std::string CursesRenderer::TextForTerminal(std::string_view cp437) const {
+  std::string text;
+  for (char c : cp437) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    const bool control = byte == '\r' || byte == '\n' || byte == '\b' || byte == '\a';
+    if (control) text.push_back(c);
+    else text += charset_.Plain(byte);
+  }
+  return text;
 }
 
 int CursesRenderer::Rows() const { return LINES; }

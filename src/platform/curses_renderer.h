@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/console_charset.h"
@@ -49,6 +50,9 @@ class CursesRenderer {
   // screen, so what the program wrote last (the shell's instructions) stays in sight.
   void Suspend(const TextScreen& shown);
   void Resume();
+  // CP437 text as the terminal shows it, for writing on it outside the full-screen mode; CR, LF,
+  // BS and BEL stay the controls they are.
+  std::string TextForTerminal(std::string_view cp437) const;
 
   bool HasColour() const { return colour_; }
   int Rows() const;

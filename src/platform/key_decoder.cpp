@@ -154,7 +154,7 @@ void KeyDecoder::Decode(bool timedOut) {
 
 // Alt and a letter with the letter's eighth bit set, where that form is taken as Alt.
 bool KeyDecoder::EmitEighthBitAlt(char32_t c) {
-  if (!eighthBitAlt_ || c < 0x80 || c > 0xFF) return false;
+  if (!eighthBitAlt_ || textExpected_ || c < 0x80 || c > 0xFF) return false;
   const char lower = static_cast<char>((c & 0x7F) | 0x20);  // ASCII only, whatever the locale
   if (lower < 'a' || lower > 'z') return false;
   EmitExtended(kAltLetter[lower - 'a']);

@@ -51,6 +51,8 @@ class KeyDecoder {
   // Where a terminal sends Alt and a letter as the letter with its eighth bit set, that form is
   // Alt and the letter; it cannot be told from a typed accented letter ("è" is also Alt-H).
   void SetEighthBitAlt(bool on) { eighthBitAlt_ = on; }
+  // Where a letter is expected (a text field, a chat), the eighth-bit form is never Alt.
+  void ExpectText(bool on) { textExpected_ = on; }
   // Called with (mode, state) for each answer to a DEC private mode query (DECRQM).
   void OnModeReport(std::function<void(int mode, int state)> report) { modeReport_ = std::move(report); }
 
@@ -70,6 +72,7 @@ class KeyDecoder {
   std::deque<std::uint8_t> keys_;
   bool redrawRequested_ = false;
   bool eighthBitAlt_ = false;
+  bool textExpected_ = false;
   std::function<void(int, int)> modeReport_;
 };
 

@@ -21,6 +21,25 @@ class Keyboard {
   // Milliseconds until a key held back without further input (a lone Esc, which might still be
   // the start of a key sequence) becomes waiting; -1 when nothing is held.
   virtual int HeldKeyDelayMs() { return -1; }
+  // Whether a letter is expected (a text field, a chat line): a character with its eighth bit
+  // set is then always the character, never Alt and a letter.
+  virtual void ExpectText(bool) {}
+};
+
+// Expects text from `keyboard` (none: no local keys) while it lives.
+class TextExpected {
+ public:
+  explicit TextExpected(Keyboard* keyboard) : keyboard_(keyboard) {
+    if (keyboard_ != nullptr) keyboard_->ExpectText(true);
+  }
+  ~TextExpected() {
+    if (keyboard_ != nullptr) keyboard_->ExpectText(false);
+  }
+  TextExpected(const TextExpected&) = delete;
+  TextExpected& operator=(const TextExpected&) = delete;
+
+ private:
+  Keyboard* keyboard_;
 };
 
 // Keys queued by a test.

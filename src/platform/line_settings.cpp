@@ -45,6 +45,11 @@ std::optional<speed_t> SpeedFromText(std::string_view text) {
   return entry->speed;
 }
 
+unsigned long BitsPerSecond(speed_t speed) {
+  const auto entry = std::ranges::find(kSpeeds, speed, &SpeedEntry::speed);
+  return entry == std::end(kSpeeds) ? 0 : entry->bitsPerSecond;
+}
+
 LineSettings LineSettingsFromEnvironment() {
   LineSettings settings;
   settings.ignoreCarrier = SwitchedOn("ZQ_IGNORE_DCD");

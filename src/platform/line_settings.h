@@ -28,6 +28,8 @@ LineSettings LineSettingsFromEnvironment();
 // The termios speed for a number of bits per second such as "115200"; none for a number that
 // is no standard speed.
 std::optional<speed_t> SpeedFromText(std::string_view text);
+// The bits per second of a termios speed; 0 for one that is not in that list (B0, B50 ...).
+unsigned long BitsPerSecond(speed_t speed);
 
 // The settings the line runs with, made from those it had: raw (no echo, no line editing, no
 // character translation, no software flow control), the data format kept and the speed kept

@@ -5,12 +5,14 @@
 // whose type cannot, and headless without a terminal; both in the character set of the program's
 // locale (LC_CTYPE), in which the keys are read too. It owns
 // the terminal's modes and gives everything back as it found it: the modes, the cursor, the
-// colours, the terminal's own screen and the Alt key mode.
+// colours, the terminal's own screen and the Alt key mode. Whatever ends the program, the
+// terminal's answers still due are read first, so none reaches the shell.
 #include <unistd.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/console_charset.h"
 #include "platform/local_console.h"
@@ -47,10 +49,17 @@ class LocalTerminal {
   // sight, and takes it back, redrawing the whole screen.
   void Suspend();
   void Resume();
+  // Text (CP437, with CR LF) written on the terminal's own screen once the full-screen mode has
+  // ended, so that it stays in sight after the program; a headless console has had it in its
+  // byte stream already.
+  void KeepAfterEnd(std::string_view text);
 
  private:
   void AskForMetaEscape();
+  void TakeModeAnswer(int mode, int state);
+  void CollectDueAnswers();
 
+  const Clock& clock_;
   int outFd_;
   ConsoleCharset charset_;
   TerminalType type_;
@@ -59,7 +68,7 @@ class LocalTerminal {
   std::unique_ptr<LocalConsole> console_;
   TerminalConsole* drawn_ = nullptr;
   MetaSendsEscape metaEscape_;
-  bool askedMetaEscape_ = false;
+  std::string afterEnd_;
 };
 
 }  // namespace platform

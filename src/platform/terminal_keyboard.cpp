@@ -33,6 +33,16 @@ void TerminalKeyboard::ReadAvailable() {
   decoder_.Feed({buffer, static_cast<std::size_t>(n)}, clock_.SteadyMs());
 }
 
+bool TerminalKeyboard::AwaitInput(int ms) {
+  if (atEnd_) return false;
+  pollfd entry{fd_, POLLIN, 0};
+  const int ready = ::poll(&entry, 1, ms);
+  if (ready < 0) return errno == EINTR;  // a signal: the caller reckons the time left again
+  if (ready == 0) return false;
+  ReadAvailable();
+  return !atEnd_;
+}
+
 bool TerminalKeyboard::KeyWaiting() {
   if (!decoder_.KeyReady()) ReadAvailable();
   decoder_.Expire(clock_.SteadyMs());

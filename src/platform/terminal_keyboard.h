@@ -29,7 +29,11 @@ class TerminalKeyboard final : public Keyboard {
   void AddSequences(const std::vector<KeySequence>& sequences) { decoder_.AddSequences(sequences); }
   // A redraw key (Ctrl-L, Alt-L) was among the keys read since the last call.
   bool TakeRedrawRequest();
+  // Waits up to `ms` for input and decodes what came; false when nothing came in that time or
+  // the input has ended.
+  bool AwaitInput(int ms);
   void SetEighthBitAlt(bool on) { decoder_.SetEighthBitAlt(on); }
+  void ExpectText(bool on) override { decoder_.ExpectText(on); }
   void SetCharset(ConsoleCharset charset) { decoder_.SetCharset(std::move(charset)); }
   void OnModeReport(std::function<void(int mode, int state)> report) { decoder_.OnModeReport(std::move(report)); }
 

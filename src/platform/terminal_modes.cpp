@@ -18,9 +18,12 @@ termios RawKeyboard(termios t) {
   return t;
 }
 
+// At once, and what was typed but not read is dropped: TCSAFLUSH would first wait for the
+// output to be taken, which a terminal nobody reads never does.
 void SetModes(int fd, const termios& modes) {
-  while (::tcsetattr(fd, TCSAFLUSH, &modes) != 0 && errno == EINTR) {
+  while (::tcsetattr(fd, TCSANOW, &modes) != 0 && errno == EINTR) {
   }
+  ::tcflush(fd, TCIFLUSH);
 }
 
 }  // namespace

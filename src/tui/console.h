@@ -41,6 +41,7 @@ class Console {
   void SetBeep(std::function<void()> beep) { beep_ = std::move(beep); }
 
   Key ReadKey();
+  platform::Keyboard& Keyboard() { return keyboard_; }
   // Runs `action` once when `ms` milliseconds have passed, at the latest while the next key is
   // awaited after that; a later call takes the place of one still due, and an empty action
   // cancels it.

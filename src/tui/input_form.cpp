@@ -138,6 +138,8 @@ std::optional<InputForm::Leave> InputForm::HandleKey(Console& console, const Key
 
 FormExit InputForm::Run(Console& console, int firstField) {
   platform::TextScreen& screen = console.Screen();
+  // Every field takes typed text: "é" is a letter there, not Alt-I.
+  const platform::TextExpected text(&console.Keyboard());
   if (settings_.onInsertMode) settings_.onInsertMode(insert_);
   Display(screen);
   int current = firstField;

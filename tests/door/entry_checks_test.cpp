@@ -32,7 +32,7 @@ TEST_F(EntryChecksTest, WithoutTheConfigurationTheSysopIsToldToRunTheEditor) {
   EXPECT_THAT(console.text, HasSubstr("Callback configuration file not found.\r\n"
                                       "You must run the configuration program prior to running TELVER.EXE\r\n\r\n"));
   EXPECT_EQ(port.Sent(), "");
-  EXPECT_FALSE(dir.Exists("ZUZ01.LOG"));
+  EXPECT_EQ(LogTexts(), std::vector<std::string>{"Callback configuration file not found"}) << "a trace of the end";
 }
 
 TEST_F(EntryChecksTest, AConfigurationShorterThanOneRecordIsAReadFault) {

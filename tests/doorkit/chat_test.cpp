@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "doorkit/output.h"
 #include "doorkit/session.h"
@@ -51,11 +52,15 @@ class TimedKeyboard final : public platform::Keyboard {
   std::uint8_t ReadKey() override {
     const std::uint8_t key = keys_.front().second;
     keys_.pop_front();
+    readAsText.push_back(textExpected);
     return key;
   }
   void TypeAt(std::int64_t ms, std::string_view bytes) {
     for (char c : bytes) keys_.emplace_back(ms, static_cast<std::uint8_t>(c));
   }
+  void ExpectText(bool on) override { textExpected = on; }
+  bool textExpected = false;
+  std::vector<bool> readAsText;  // whether text was expected as each key was read
 
  private:
   const platform::Clock& clock_;
@@ -134,6 +139,13 @@ TEST_F(ChatTest, StatusLineIsPaintedAtTheEndEvenWhenSwitchedOff) {
   EXPECT_EQ(console.Screen().At(24, 1).attr, 0x70);
   EXPECT_EQ(console.Screen().At(25, 80).attr, 0x70);
   EXPECT_FALSE(session.StatusLineOn);
+}
+
+TEST_F(ChatTest, TheSysopsKeysAreTextWhileTheChatRunsOnly) {
+  Sysop("x");
+  Chat();
+  EXPECT_EQ(timedKeyboard.readAsText, std::vector<bool>(2, true)) << "an accented letter is a letter, not Alt";
+  EXPECT_FALSE(timedKeyboard.textExpected) << "and an Alt key again after it";
 }
 
 TEST_F(ChatTest, HotKeysRestWhileFunctionKeysStillWork) {

@@ -140,15 +140,20 @@ std::vector<std::string> BoardArgs(const DoorStart& start, const std::string& li
 
 }  // namespace
 
-int CallRig::RunWithoutCall(const std::vector<std::pair<int, int>>& descriptors) {
-  PseudoTerminal line;
+int CallRig::RunWithoutCall(const std::vector<std::pair<int, int>>& descriptors, PseudoTerminal* testsLine,
+                            const std::function<void(PseudoTerminal&)>& serve) {
+  std::optional<PseudoTerminal> ownLine;
+  PseudoTerminal& line = testsLine != nullptr ? *testsLine : ownLine.emplace();
   ChildProgram::Options options =
       DoorOptions(start_, node_, DoorEnvironment(line.Name(), ""), line.Name(), root_.File("screen"));
   options.descriptors = descriptors;
   ChildProgram telver(DoorArgs(door_, start_), options);
   for (auto deadline = std::chrono::steady_clock::now() + kDoorPatience; std::chrono::steady_clock::now() < deadline;) {
     if (const auto code = telver.WaitForExit(50ms)) return *code;
-    line.Received(0);  // the door's output must not fill the line
+    if (serve)
+      serve(line);
+    else
+      line.Received(0);  // the door's output must not fill the line
   }
   return -1;
 }

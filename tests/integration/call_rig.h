@@ -19,6 +19,7 @@ namespace testsupport {
 
 class ChildProgram;
 class TmuxTerminal;
+class PseudoTerminal;
 
 struct CallResult {
   int doorExit = -1;    // telver's exit code, -1 when it had to be killed
@@ -88,7 +89,10 @@ class CallRig {
   // Runs the door alone, with its line on a pseudo-terminal the test holds (no modems, no
   // caller): for starts that end before any call. Returns the exit code, -1 when it hung.
   // `descriptors`: the test's descriptors the door gets, as (the test's, the door's number).
-  int RunWithoutCall(const std::vector<std::pair<int, int>>& descriptors = {});
+  // `line`: the test's own pseudo-terminal as the line, and `serve` what the test does on it
+  // every 50 ms while the door runs (by default it reads what arrived, so the line never fills).
+  int RunWithoutCall(const std::vector<std::pair<int, int>>& descriptors = {}, PseudoTerminal* line = nullptr,
+                     const std::function<void(PseudoTerminal&)>& serve = {});
 
   exitconv::ExitInfoRec CallerRecord() const;
   std::string NodeFile(const std::string& name) const;

@@ -1,13 +1,14 @@
 // telver --check on the sample board as shipped and on set-ups broken one fault at a time: the
 // line that names the fault, the exit code, and the board left exactly as it was.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -153,6 +154,9 @@ TEST_F(CheckMode, EachBrokenSetUpIsNamedWithItsVerdict) {
       {"a line that is not a terminal",
        [](CallRig& rig, PseudoTerminal&, std::vector<std::string>&) { rig.AddDoorEnvironment("ZQ_COM1=-"); }, 2,
        "error", "line: standard input is not a terminal"},
+      {"a device that is not a terminal",
+       [](CallRig& rig, PseudoTerminal&, std::vector<std::string>&) { rig.AddDoorEnvironment("ZQ_COM1=/dev/null"); },
+       2, "error", "line: /dev/null: a device that is not a terminal"},
       {"a line locked by another live process",
        [&holder](CallRig& rig, PseudoTerminal& line, std::vector<std::string>&) {
          rig.AddDoorEnvironment("ZQ_COM1=" + line.Name());
@@ -191,25 +195,90 @@ TEST_F(CheckMode, EachBrokenSetUpIsNamedWithItsVerdict) {
   }
 }
 
-// The program directory the door may not write in: a read-only file system (root may write any
-// directory its mode forbids), or, for another user, a directory without write permission.
-TEST_F(CheckMode, AnUnwritableProgramDirectoryIsAnError) {
-  const std::string door = rig.DoorDir();
-  const bool root = ::geteuid() == 0;
-  if (root) {
-    const std::string copy = rig.BoardDir() + "door-files";
-    std::filesystem::copy(door, copy, std::filesystem::copy_options::recursive |
-                                          std::filesystem::copy_options::copy_symlinks);
-    ASSERT_EQ(std::system(("mount -t tmpfs tmpfs '" + door + "' && cp -a '" + copy + "/.' '" + door +
-                           "' && mount -o remount,ro '" + door + "'")
-                              .c_str()),
-              0);
-  } else {
-    std::filesystem::permissions(door, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+// The settings of a line as a check must leave them: every flag and both speeds.
+bool SameSettings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         ::cfgetispeed(&a) == ::cfgetispeed(&b) && ::cfgetospeed(&a) == ::cfgetospeed(&b);
+}
+
+// A line no one else holds is opened to read its settings and, with --check-modem, to ask the
+// modem; HUPCL, set here as a board may leave it, is as found afterwards, and so is every other
+// setting.
+TEST_F(CheckMode, AFreeLineIsReadAndTheModemAskedWithEverySettingLeftAsFound) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root sees every process's descriptors, which opening the line needs";
+  struct Case {
+    const char* what;
+    const char* answer;  // the modem's answer to AT; none: it stays silent
+    int exitCode;
+    const char* verdict;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"the modem answers", "\r\nOK\r\n", 0, "ok", "modem: AT answered OK"},
+      {"the modem is silent", nullptr, 2, "error", "modem: no OK to AT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CallRig rig;
+    PseudoTerminal line;
+    termios found = line.Settings();
+    found.c_cflag |= HUPCL;
+    found.c_lflag |= ECHO | ICANON;
+    line.Apply(found);
+    found = line.Settings();
+    rig.AddDoorEnvironment("ZQ_CONSOLE=" + console.Name());
+    rig.AddDoorEnvironment("ZQ_CONSOLE_TERM=xterm");
+    DoorStart start;
+    start.args = {"--check-modem"};
+    rig.StartDoorWith(start);
+    std::string heard;
+    const int code = rig.RunWithoutCall({}, &line, [&heard, &c](PseudoTerminal& modem) {
+      heard += modem.Received(0);
+      if (c.answer != nullptr && heard.find("AT\r") != std::string::npos) {
+        modem.Send(c.answer);
+        heard.clear();
+      }
+    });
+    const std::string report = ReadAll(rig.BoardDir() + "screen");
+    EXPECT_EQ(code, c.exitCode) << report;
+    EXPECT_TRUE(HasLine(report, "ok", "line: " + line.Name() + ", a terminal: ")) << report;
+    EXPECT_TRUE(HasLine(report, c.verdict, c.line)) << report;
+    EXPECT_TRUE(SameSettings(line.Settings(), found)) << "the check left the line's settings changed";
   }
+}
+
+// A line that another process holds open (a getty waiting on it, the board) is not opened: the
+// report names the holder.
+TEST_F(CheckMode, ALineAnotherProcessHoldsIsNotOpened) {
+  CallRig rig;
+  PseudoTerminal line;
+  const int held = ::open(line.Name().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(held, 0);
+  rig.AddDoorEnvironment("ZQ_CONSOLE=" + console.Name());
+  rig.AddDoorEnvironment("ZQ_CONSOLE_TERM=xterm");
+  DoorStart start;
+  start.args = {"--check-modem"};
+  rig.StartDoorWith(start);
+  const int code = rig.RunWithoutCall({}, &line);
+  const std::string report = ReadAll(rig.BoardDir() + "screen");
+  ::close(held);
+  EXPECT_EQ(code, 0) << report;
+  EXPECT_TRUE(HasLine(report, "ok", "line: " + line.Name() + ", a terminal held open by process " +
+                                        std::to_string(::getpid())))
+      << report;
+  EXPECT_FALSE(HasLine(report, "", "modem: ")) << report;
+}
+
+// The program directory the door may not write in: below a regular file, which no one can write
+// in, root included; and, for another user, a directory without write permission.
+TEST_F(CheckMode, AnUnwritableProgramDirectoryIsAnError) {
+  const bool root = ::geteuid() == 0;
+  if (root) rig.AddDoorEnvironment("ZQ_DOORDIR=" + rig.DoorDir() + "TELVER.CFG/door");
+  else std::filesystem::permissions(rig.DoorDir(), std::filesystem::perms::owner_write,
+                                    std::filesystem::perm_options::remove);
   const CheckRun run = Check();
-  if (root) std::system(("umount '" + door + "'").c_str());
-  else std::filesystem::permissions(door, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  if (!root)
+    std::filesystem::permissions(rig.DoorDir(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
   EXPECT_EQ(run.exitCode, 2) << run.report;
   EXPECT_TRUE(HasLine(run.report, "error", "program directory: TELVER cannot write in its program directory"))
       << run.report;

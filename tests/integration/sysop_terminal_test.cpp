@@ -214,8 +214,8 @@ TEST(DoorOnTerminalTest, EveryEndGivesTheTerminalBackAsFound) {
   const Ending endings[] = {
       {"Ctrl-C", [](TmuxTerminal& t) { t.Keys("C-c"); }, 255},
       {"SIGTERM", Terminate, 255},
-      // Alt-R as a default xterm sends it: "r" with its eighth bit set, UTF-8 "ò".
-      {"Alt-R, the normal end", [](TmuxTerminal& t) { t.Text("\u00F2"); }, 0},
+      // Alt-R as tmux sends it: Esc and the letter.
+      {"Alt-R, the normal end", [](TmuxTerminal& t) { t.Keys("M-r"); }, 0},
   };
   for (const Ending& ending : endings) {
     DoorOnTerminal door;
@@ -243,7 +243,7 @@ TEST(DoorOnTerminalTest, ResizeBelowTwentyFourRowsShowsTheNoticeAndTheWayBackOrA
   ExpectResizeRoundTrip(term, 60, 20, std::regex("Time : [0-9]+"));
   ExpectRedrawKeyRepaints(term, "C-l", std::regex("Time : [0-9]+"));
   ExpectRedrawKeyRepaints(term, "M-l", std::regex("Time : [0-9]+"));  // the sysop's redraw key, Alt-L
-  term.Text("\u00E8");  // Alt-H as a default xterm sends it: the caller is hung up on
+  term.Keys("M-h");  // Alt-H: the caller is hung up on
   ExpectEndedAsFound(term, {"Alt-H", {}, 10});
 }
 
@@ -261,6 +261,17 @@ TEST(DoorOnTerminalTest, StartedOnEightyByTwentyThreeTheCallRunsAndTheScreenCome
   EXPECT_TRUE(ScreenShows(term, "Press any key to continue"));
   term.Keys("C-c");
   ExpectEndedAsFound(term, {"Ctrl-C", {}, 255});
+}
+
+TEST(DoorOnTerminalTest, WithoutTelverCfgTheMessageStaysOnTheScreenAndTheLogTellsOfIt) {
+  DoorOnTerminal door([](const std::string& board) { std::filesystem::remove(board + "door/TELVER.CFG"); });
+  TmuxTerminal& term = *door.term;
+  ExpectEndedAsFound(term, {"no TELVER.CFG", {}, 0});
+  EXPECT_TRUE(ScreenShows(term, "Callback configuration file not found.")) << term.AllText();
+  EXPECT_TRUE(ScreenShows(term, "You must run the configuration program prior to running TELVER.EXE"));
+  EXPECT_TRUE(ScreenShows(term, "Returning you to ")) << "the closing banner after it";
+  const std::vector<std::string> log = door.rig.ActivityLog();
+  EXPECT_NE(std::find(log.begin(), log.end(), "Callback configuration file not found"), log.end());
 }
 
 TEST(DoorOnTerminalTest, UnknownTerminalTypeLeavesTheScreenHeadlessAndTheCallerUnaffected) {

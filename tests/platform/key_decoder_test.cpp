@@ -136,6 +136,17 @@ TEST(KeyDecoderTest, EighthBitFormIsAltOnlyWhereItIsTakenAsAlt) {
   EXPECT_EQ(Keys(decoder), (std::vector<int>{0, scan::kAltI, 0xC9}));
 }
 
+TEST(KeyDecoderTest, WhereTextIsExpectedTheEighthBitFormIsALetterAndEscAndALetterStillAlt) {
+  KeyDecoder decoder;
+  decoder.SetEighthBitAlt(true);  // a terminal that said the mode is off and did not take the set
+  decoder.ExpectText(true);
+  decoder.Feed("Caf\xC3\xA9 \xC3\xA4\x1b" "d", 0);  // "Café ä", then Alt-D as Esc and the letter
+  EXPECT_EQ(Keys(decoder), (std::vector<int>{'C', 'a', 'f', 0x82, ' ', 0x84, 0, scan::kAltD}));
+  decoder.ExpectText(false);
+  decoder.Feed("\xC3\xA9", 1);
+  EXPECT_EQ(Keys(decoder), (std::vector<int>{0, scan::kAltI})) << "outside text, Alt again";
+}
+
 TEST(KeyDecoderTest, ModeReportsAreHandedOutAndNotTyped) {
   KeyDecoder decoder;
   std::vector<std::pair<int, int>> reports;

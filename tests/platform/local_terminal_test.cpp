@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
@@ -17,12 +18,25 @@
 
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "support/delayed_answering_terminal.h"
 #include "support/scoped_env.h"
 
 namespace platform {
 namespace {
 
 class LocalTerminalTest : public ::testing::Test {
+ public:
+  // The key bytes the keyboard decodes within a few seconds.
+  static std::vector<int> KeysOf(Keyboard& keyboard, std::size_t count) {
+    std::vector<int> keys;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (keys.size() < count && std::chrono::steady_clock::now() < deadline) {
+      if (keyboard.KeyWaiting()) keys.push_back(keyboard.ReadKey());
+      else ::poll(nullptr, 0, 5);
+    }
+    return keys;
+  }
+
  protected:
   LocalTerminalTest() {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
@@ -49,19 +63,6 @@ class LocalTerminalTest : public ::testing::Test {
     }
     return out;
   }
-  void Type(const std::string& bytes) {
-    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-  // The key bytes the keyboard decodes within a few seconds.
-  static std::vector<int> KeysOf(Keyboard& keyboard, std::size_t count) {
-    std::vector<int> keys;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (keys.size() < count && std::chrono::steady_clock::now() < deadline) {
-      if (keyboard.KeyWaiting()) keys.push_back(keyboard.ReadKey());
-      else ::poll(nullptr, 0, 5);
-    }
-    return keys;
-  }
   termios Modes() const {
     termios t{};
     ::tcgetattr(terminal_, &t);
@@ -79,49 +80,95 @@ bool SameModes(const termios& a, const termios& b) {
          std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
 }
 
-TEST_F(LocalTerminalTest, AltModeIsAskedForAndTheAnswersDecideTheEighthBitAndTheEnd) {
+// The local terminal on the test's own emulator, which answers the Alt mode's queries as xterm
+// does (or not at all, as tmux).
+class LocalTerminalOnEmulator {
+ public:
+  LocalTerminalOnEmulator(bool modeOn, bool answers) : emulator(modeOn, answers) {
+    fd = ::open(emulator.Name().c_str(), O_RDWR | O_NOCTTY);
+    EXPECT_GE(fd, 0);
+    found = emulator.Modes();
+  }
+  ~LocalTerminalOnEmulator() { ::close(fd); }
+
+  // Reads the keyboard until the terminal has given every answer it owes and all were read.
+  void Settle(Keyboard& keyboard, std::size_t queries) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto sent = [&] {
+      const std::string out = emulator.Output();
+      std::size_t n = 0;
+      for (std::size_t at = out.find("\x1b[?1036$p"); at != std::string::npos; at = out.find("\x1b[?1036$p", at + 1)) ++n;
+      return n;
+    };
+    int waiting = 1;
+    while (std::chrono::steady_clock::now() < deadline &&
+           (sent() < queries || emulator.AnswersDue() > 0 || waiting > 0)) {
+      keyboard.KeyWaiting();
+      ::ioctl(fd, FIONREAD, &waiting);
+      ::poll(nullptr, 0, 5);
+    }
+  }
+
+  testsupport::ScopedEnv term{"TERM", "xterm"};
+  testsupport::DelayedAnsweringTerminal emulator;
+  RealClock clock;
+  int fd = -1;
+  std::string found;
+};
+
+TEST(LocalTerminalAltModeTest, AskedFirstSetOnlyWhenOffAndTheAnswersDecideWhatAnEighthBitCharacterIs) {
   struct Case {
     const char* terminal;
-    std::string answers;
-    std::vector<int> egrave;  // what "è" typed then is
-    bool resetAtEnd;
+    bool modeOn;
+    bool answers;
+    std::size_t queries;  // the ones the program sends
   };
   const Case cases[] = {
-      {"no answer (tmux)", "", {0, scan::kAltH}, true},
-      {"xterm with its defaults", "\x1b[?1036;2$y\x1b[?1036;1$y", {0x8A}, true},
-      {"xterm with the mode set already", "\x1b[?1036;1$y\x1b[?1036;1$y", {0x8A}, false},
+      {"no answer (tmux, rxvt-unicode)", false, false, 1},
+      {"xterm with its defaults", false, true, 2},
+      {"xterm with the mode set already", true, true, 1},
   };
   for (const Case& c : cases) {
-    const termios found = Modes();
+    LocalTerminalOnEmulator on(c.modeOn, c.answers);
     {
-      LocalTerminal terminal(clock_, terminal_, terminal_);
+      LocalTerminal terminal(on.clock, on.fd, on.fd);
       ASSERT_TRUE(terminal.Drawn()) << c.terminal;
-      EXPECT_NE(Sent().find(MetaSendsEscape::StartSequence()), std::string::npos) << c.terminal;
-      EXPECT_EQ(Modes().c_lflag & (ECHO | ICANON), 0u) << "raw while it runs";
-      Type(c.answers + "\xC3\xA8x");
-      EXPECT_EQ(KeysOf(terminal.Keyboard(), c.egrave.size() + 1), [&] {
-        std::vector<int> keys = c.egrave;
-        keys.push_back('x');
-        return keys;
-      }()) << c.terminal;
-      Sent();
+      on.Settle(terminal.Keyboard(), c.queries);
+      EXPECT_EQ(on.emulator.Output().find("\x1b[?1036h") != std::string::npos, c.answers && !c.modeOn)
+          << c.terminal << ": the set only after an answer that the mode is off";
+      EXPECT_TRUE(on.emulator.ModeOn() || !c.answers) << c.terminal;
+      on.emulator.Type("\xC3\xA8\x1bhx");  // "è", then Alt-H as Esc and the letter
+      const std::vector<int> keys = {0x8A, 0, scan::kAltH, 'x'};
+      EXPECT_EQ(LocalTerminalTest::KeysOf(terminal.Keyboard(), keys.size()), keys) << c.terminal;
     }
-    const std::string atEnd = Sent();
-    EXPECT_EQ(atEnd.find("\x1b[?1036l") != std::string::npos, c.resetAtEnd) << c.terminal;
-    EXPECT_TRUE(SameModes(Modes(), found)) << c.terminal << ": the modes as found";
+    EXPECT_EQ(on.emulator.ModeOn(), c.modeOn) << c.terminal << ": the mode as found";
+    EXPECT_EQ(on.emulator.LeftToRead(), "") << c.terminal;
+    EXPECT_EQ(on.emulator.Modes(), on.found) << c.terminal;
   }
 }
 
-TEST_F(LocalTerminalTest, ShellGetsTheModesAsFoundAndTheProgramTakesThemBack) {
-  const termios found = Modes();
-  LocalTerminal terminal(clock_, terminal_, terminal_);
-  Sent();
+TEST(LocalTerminalAltModeTest, AnEndRightAfterTheStartReadsTheAnswersStillDueAndPutsTheModeBack) {
+  for (const bool modeOn : {false, true}) {
+    LocalTerminalOnEmulator on(modeOn, true);
+    { LocalTerminal terminal(on.clock, on.fd, on.fd); }
+    EXPECT_EQ(on.emulator.LeftToRead(), "") << "mode on before: " << modeOn;
+    EXPECT_EQ(on.emulator.ModeOn(), modeOn);
+    EXPECT_EQ(on.emulator.Modes(), on.found);
+  }
+}
+
+TEST(LocalTerminalAltModeTest, ShellGetsTheModesAsFoundAndTheProgramTakesThemBack) {
+  LocalTerminalOnEmulator on(false, true);
+  LocalTerminal terminal(on.clock, on.fd, on.fd);
+  on.Settle(terminal.Keyboard(), 2);
+  ASSERT_TRUE(on.emulator.ModeOn());
   terminal.Suspend();
-  EXPECT_TRUE(SameModes(Modes(), found));
-  EXPECT_NE(Sent().find("\x1b[?1036l"), std::string::npos) << "Alt as the shell had it";
+  EXPECT_EQ(on.emulator.Modes(), on.found);
+  EXPECT_EQ(on.emulator.LeftToRead(), "");
+  EXPECT_FALSE(on.emulator.ModeOn()) << "Alt as the shell had it";
   terminal.Resume();
-  EXPECT_EQ(Modes().c_lflag & (ECHO | ICANON), 0u);
-  EXPECT_NE(Sent().find(MetaSendsEscape::SetSequence()), std::string::npos);
+  on.Settle(terminal.Keyboard(), 2);
+  EXPECT_TRUE(on.emulator.ModeOn());
 }
 
 TEST_F(LocalTerminalTest, TerminalTypeThatCannotBeDrawnIsHeadlessAndAsksNothing) {

@@ -30,6 +30,14 @@ void PseudoTerminal::Close() {
   master_ = -1;
 }
 
+termios PseudoTerminal::Settings() const {
+  termios t{};
+  ::tcgetattr(master_, &t);
+  return t;
+}
+
+void PseudoTerminal::Apply(const termios& settings) { ::tcsetattr(master_, TCSANOW, &settings); }
+
 void PseudoTerminal::Resize(int rows, int cols) {
   const winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0, 0};
   ::ioctl(master_, TIOCSWINSZ, &size);

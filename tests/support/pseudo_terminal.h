@@ -1,6 +1,8 @@
 #pragma once
 // A pseudo-terminal pair whose other side the test holds, as a modem would hold the line of a
 // serial port: what the door sends arrives here, what the test sends reaches the door.
+#include <termios.h>
+
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,9 @@ class PseudoTerminal {
   std::string ReceiveUntil(std::string_view text, int ms = 5000);
   // Gives the terminal a size, as a terminal window has one.
   void Resize(int rows, int cols);
+  // The line's settings (the terminal side's, which the master shares), and new ones for it.
+  termios Settings() const;
+  void Apply(const termios& settings);
   // Hangs up the other side: the door sees its carrier go.
   void Close();
 
