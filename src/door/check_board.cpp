@@ -89,10 +89,10 @@ std::optional<doorkit::DropFileCaller> CheckBoardDropFiles(CheckReport& report) 
   }
   const platform::ByteSpan bytes(reinterpret_cast<const std::uint8_t*>(raw.bytes.data()), raw.bytes.size());
   s.Bbs = BoardOfLayout(*layout);
-  report.Ok("board type", std::string(BoardName(s.Bbs)) + " (EXITINFO.BBS of " + std::to_string(raw.bytes.size()) +
-                              " bytes" + (*layout == exitconv::ExitInfoLayout::kRemoteAccess200
-                                              ? ")"
-                                              : ", converted to the door's layout and back)"));
+  report.Ok(
+      "board type",
+      std::string(BoardName(s.Bbs)) + " (EXITINFO.BBS of " + std::to_string(raw.bytes.size()) + " bytes" +
+          (*layout == exitconv::ExitInfoLayout::kRemoteAccess200 ? ")" : ", converted to the door's layout and back)"));
   const char* variable = doorkit::IsQuickBbs(s.Bbs) ? "QUICK" : "RA";
   const std::string systemDir = platform::GetEnv(variable);
   if (systemDir.empty()) {
@@ -142,8 +142,8 @@ void CheckDoorSys(CheckReport& report, const std::string& path) {
 std::optional<doorkit::DropFileCaller> CheckHostDropFiles(CheckReport& report) {
   const doorkit::DoorSession& s = doorkit::Session();
   report.Ok("board type", std::string("none: ") + (s.UseDoorSys ? "DOOR.SYS" : "DOOR32.SYS") + " names none");
-  const auto door32 = s.UseDoor32Sys ? RegularDropFile(report, "door32.sys", exit_code::kDorinfoMissing)
-                                     : std::optional<std::string>();
+  const auto door32 =
+      s.UseDoor32Sys ? RegularDropFile(report, "door32.sys", exit_code::kDorinfoMissing) : std::optional<std::string>();
   if (s.UseDoor32Sys && !door32) return std::nullopt;
   const std::optional<std::string> doorSys =
       s.UseDoorSys ? RegularDropFile(report, "door.sys", exit_code::kDorinfoMissing) : Found("door.sys");

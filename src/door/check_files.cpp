@@ -13,10 +13,10 @@ namespace door {
 namespace {
 
 // The screens the door shows in place of its built-in ones, and the notices it posts.
-constexpr const char* kScreens[] = {"precall.txt", "explain.txt", "addphone.txt", "askphone.txt", "telsysop.txt",
-                                    "NO_LD.TXT",   "lochang.txt", "ldhang.txt"};
-constexpr const char* kNotices[] = {"WELCOME.MSG", "VERIFIED.MSG", "FAILPW.MSG", "NOTUSED.MSG",
-                                    "LDUPDATE.MSG", "NONEED.MSG",  "IEMSI.MSG"};
+constexpr const char* kScreens[] = {"precall.txt",  "explain.txt", "addphone.txt", "askphone.txt",
+                                    "telsysop.txt", "NO_LD.TXT",   "lochang.txt",  "ldhang.txt"};
+constexpr const char* kNotices[] = {"WELCOME.MSG",  "VERIFIED.MSG", "FAILPW.MSG", "NOTUSED.MSG",
+                                    "LDUPDATE.MSG", "NONEED.MSG",   "IEMSI.MSG"};
 
 void CheckProgramDir(CheckReport& report, const std::string& dir) {
   if (const std::optional<std::string> problem = ProgramDirProblem(dir, ZQ_INSTALL_BINDIR)) {
@@ -60,16 +60,16 @@ std::optional<config::CallbackConfig> CheckConfig(CheckReport& report, const std
   for (const Number& n : numbers) {
     if (n.value >= n.range.lowest && n.value <= n.range.highest) continue;
     inRange = false;
-    report.Warn(std::string("TELVER.CFG ") + n.name, std::to_string(n.value) + " is outside " +
-                                                         std::to_string(n.range.lowest) + ".." +
-                                                         std::to_string(n.range.highest) + " (telsetup keeps it within)");
+    report.Warn(std::string("TELVER.CFG ") + n.name,
+                std::to_string(n.value) + " is outside " + std::to_string(n.range.lowest) + ".." +
+                    std::to_string(n.range.highest) + " (telsetup keeps it within)");
   }
   if (inRange) report.Ok("TELVER.CFG", "read, every number within its range");
   if (cfg->DialPrefix.empty()) report.Warn("dial prefix", "empty: the modem is sent the bare number");
   else report.Ok("dial prefix", Quoted(cfg->DialPrefix));
   report.Ok("modem init string", Quoted(cfg->ModemInit));
   const bool threeDigits = cfg->AreaCode.size() == 3 && std::all_of(cfg->AreaCode.begin(), cfg->AreaCode.end(),
-                                                                     [](char c) { return c >= '0' && c <= '9'; });
+                                                                    [](char c) { return c >= '0' && c <= '9'; });
   if (threeDigits) report.Ok("area code", cfg->AreaCode);
   else report.Warn("area code", Quoted(cfg->AreaCode) + " is not three digits: it is never left out of a number");
   return cfg;
@@ -112,8 +112,8 @@ void CheckNotices(CheckReport& report, const std::string& dir, const config::Cal
   std::string found;
   for (const char* notice : kNotices)
     if (Found(dir + notice)) found += std::string(" ") + notice;
-  report.Ok("notices", found.empty() ? "no notice file: none are posted" : "posted to board " +
-                                                                          std::to_string(cfg.MessageBoard) + ":" + found);
+  report.Ok("notices", found.empty() ? "no notice file: none are posted"
+                                     : "posted to board " + std::to_string(cfg.MessageBoard) + ":" + found);
 }
 
 }  // namespace

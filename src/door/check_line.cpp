@@ -8,8 +8,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "doorkit/strings.h"
 #include "platform/clock.h"
@@ -37,7 +37,7 @@ std::string JoinedNames(const std::vector<std::string>& names) {
 }
 
 // The lock files of the line under every name it goes by, as the door looks for them before it
-// dials. Sets `held` when one keeps the door off the line.
+// dials; true when one keeps the door off the line.
 bool LocksHeld(CheckReport& report, const std::string& device) {
   const std::string lockDir = platform::LineSettingsFromEnvironment().lockDir;
   const platform::LineLockCheck check = platform::CheckLineLocks(device, lockDir);
@@ -51,8 +51,7 @@ bool LocksHeld(CheckReport& report, const std::string& device) {
   if (lock.pid > 0)
     report.Fail("line lock", device + " in use by process " + std::to_string(lock.pid) + " (" +
                                  platform::ProcessName(lock.pid) + ", " + lock.file + "): " + kNotDialled);
-  else
-    report.Fail("line lock", lock.file + " cannot be read (" + std::strerror(lock.readError) + "): " + kNotDialled);
+  else report.Fail("line lock", lock.file + " cannot be read (" + std::strerror(lock.readError) + "): " + kNotDialled);
   return true;
 }
 
@@ -82,7 +81,7 @@ void AskModem(CheckReport& report, int fd, const std::string& description) {
   }
   if (answer.find("OK") != std::string::npos) return report.Ok("modem", "AT answered OK");
   report.Fail("modem", "no OK to AT in " + std::to_string(kModemPatienceMs / 1000) + " seconds (answer \"" +
-                            doorkit::VisibleControls(answer) + "\"): the door ends with code 17");
+                           doorkit::VisibleControls(answer) + "\"): the door ends with code 17");
 }
 
 // A terminal open on fd: its settings, and the modem when asked.
@@ -129,7 +128,7 @@ bool OthersOnLine(CheckReport& report, const std::string& device, dev_t rdev) {
 void CheckDeviceLine(CheckReport& report, const std::string& device, bool checkModem) {
   const platform::EntryKind kind = platform::LookBeforeOpen(device);
   if (kind == platform::EntryKind::kMissing) return report.Fail(kItem, device + ": missing" + kNoDriver);
-  struct stat info{};
+  struct stat info {};
   if (kind != platform::EntryKind::kDevice || ::stat(device.c_str(), &info) != 0 || !S_ISCHR(info.st_mode))
     return report.Fail(kItem, device + ": " + platform::EntryKindText(kind) + ", not a terminal" + kNoDriver);
   const platform::TerminalDriver driver = platform::TerminalDriverOf(info.st_rdev);
@@ -159,8 +158,7 @@ void CheckLineStep(CheckReport& report, CheckContext& context) {
   const std::string name = caller.comLineName.empty() ? platform::ComDeviceName(port) : caller.comLineName;
   if (const auto fd = platform::InheritedDescriptor(name))
     CheckInheritedLine(report, *fd, platform::LineDescription(name), checkModem);
-  else
-    CheckDeviceLine(report, name, checkModem);
+  else CheckDeviceLine(report, name, checkModem);
   const std::string speed = platform::GetEnv("ZQ_DTE_SPEED");
   if (!speed.empty() && !platform::SpeedFromText(speed))
     report.Warn("ZQ_DTE_SPEED", "\"" + speed + "\" is not a speed the door sets: the board's speed stays");

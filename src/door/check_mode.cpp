@@ -14,8 +14,9 @@ namespace {
 
 // The steps in the order the door meets what they look at.
 constexpr CheckStep kSteps[] = {
-    CheckProgramDirStep, CheckConfigStep,   CheckListsStep,     CheckScreensStep,     CheckDropFilesStep, CheckNoticesStep,
-    CheckFeaturesStep,   CheckUsersFileStep, CheckMessageBaseStep, CheckLineStep,     CheckConsoleStep,
+    CheckProgramDirStep,  CheckConfigStep,  CheckListsStep,    CheckScreensStep,
+    CheckDropFilesStep,   CheckNoticesStep, CheckFeaturesStep, CheckUsersFileStep,
+    CheckMessageBaseStep, CheckLineStep,    CheckConsoleStep,
 };
 
 bool HasArg(const std::vector<std::string>& args, std::string_view wanted) {

@@ -44,10 +44,10 @@ bool HoldsDevice(const std::string& fdDir, dev_t rdev) {
   if (dir == nullptr) return false;
   bool holds = false;
   while (const dirent* entry = ::readdir(dir)) {
-    struct stat info{};
+    struct stat info {};
     // stat follows the descriptor's link to the open file itself; nothing is opened.
-    if (entry->d_name[0] != '.' && ::stat((fdDir + "/" + entry->d_name).c_str(), &info) == 0 &&
-        S_ISCHR(info.st_mode) && info.st_rdev == rdev)
+    if (entry->d_name[0] != '.' && ::stat((fdDir + "/" + entry->d_name).c_str(), &info) == 0 && S_ISCHR(info.st_mode) &&
+        info.st_rdev == rdev)
       holds = true;
   }
   ::closedir(dir);

@@ -170,6 +170,12 @@ TEST_F(CheckMode, EachBrokenSetUpIsNamedWithItsVerdict) {
          rig.AddDoorEnvironment("ZQ_CONSOLE_TERM=no-such-terminal");
        },
        1, "warning", "no-such-terminal"},
+      {"DORINFO1.DEF a FIFO, which an open would wait on",
+       [](CallRig& rig, PseudoTerminal&, std::vector<std::string>&) {
+         rig.RemoveNodeFile("DORINFO1.DEF");
+         ASSERT_EQ(::mkfifo((rig.NodeDir() + "DORINFO1.DEF").c_str(), 0644), 0);
+       },
+       2, "error", "dorinfo1.def: a FIFO: the door ends with exit code 4"},
       {"a damaged message base",
        [](CallRig& rig, PseudoTerminal&, std::vector<std::string>&) {
          std::ofstream(rig.BoardDir() + "ra/MSGIDX.BBS", std::ios::binary | std::ios::app) << std::string(3, '\1');
