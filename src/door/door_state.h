@@ -48,6 +48,7 @@ struct DoorState {
   std::string ScreenedNumber;     // 20
   bool IsLocalCall = false;
   bool Reconnected = false;
+  bool UpgradeWritten = false;    // the caller's raised access is in the drop files
   std::int16_t DialTry = 1;
   ModemState Modem = ModemState::kNotOurs;
   config::CallbackConfig Config;  // TELVER.CFG as read at the entry checks; never written back

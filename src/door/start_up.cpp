@@ -20,6 +20,7 @@
 #include "doorkit/strings.h"
 #include "doorkit/terminal_setup.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/local_console.h"
 #include "platform/run_error.h"
 
@@ -71,6 +72,16 @@ void LogHeadlessScreen() {
     WriteLog("Local screen not shown: " + problem);
 }
 
+// Temporary files that a run killed in the middle of a rewrite left in the directories the door
+// rewrites files in: the program directory and the drop files'.
+void RemoveLeftoverTemporaryFiles() {
+  const doorkit::DoorSession& s = doorkit::Session();
+  for (const std::string& dir : {s.ProgramDir, s.DropDir.empty() ? std::string(".") : s.DropDir}) {
+    for (const std::string& name : platform::RemoveStaleTemporaryFiles(platform::ResolveName(dir).path))
+      WriteLog("Removed " + name + ", a temporary file of an ended run");
+  }
+}
+
 // The refusal names the device and why it did not open, on the local screen and in the log; the
 // exit code stays 0, as for a system without the driver.
 void RequireFossil() {
@@ -90,6 +101,7 @@ void StartDoor(const std::vector<std::string>& args) {
   doorkit::GetDorinfo(doorkit::Session().NodeText, "");
   // After the drop file, which may name the node of the log.
   LogHeadlessScreen();
+  RemoveLeftoverTemporaryFiles();
   CheckHostDropFile();
   InstallHotKeys();
   LeaveWhenLocal();

@@ -1,8 +1,10 @@
 #include "door/trapexit.h"
 
+#include <optional>
 #include <string>
 
 #include "door/activity_log.h"
+#include "door/door_state.h"
 #include "door/error_log.h"
 #include "door/exit_codes.h"
 #include "door/exit_texts.h"
@@ -18,6 +20,7 @@
 #include "platform/clock.h"
 #include "platform/local_console.h"
 #include "platform/run_error.h"
+#include "platform/signals.h"
 
 namespace door {
 namespace {
@@ -29,6 +32,7 @@ constexpr const char* kLineEnd = "\r\n";
 // A bulletin-board host stops a door with SIGTERM; the end keeps Ctrl-Break's code 255, but the
 // logs do not blame the sysop for it.
 constexpr const char* kTerminatedBySystem = "Terminated by the system";
+constexpr const char* kUpgradeStays = "The upgrade was written before the end: it stays";
 
 // Standard output of the local console, kept in sight after the end; the caller sees none of it.
 void ToLocalScreen(const std::string& text) { doorkit::WriteLastingLocalText(text); }
@@ -73,6 +77,43 @@ void ReportConversionBack(const doorkit::ConversionBack& back, platform::ExitSta
   ReportAbnormalEnd(exit.code, ExitReasonText(exit.code), back.problem);
 }
 
+// A signal that came since the kit last looked (after the last check of the run, or during the
+// exit routine): the program ends as the signal asks, a hang-up signal as a lost carrier, so that
+// nothing more goes to the caller. A run-time fault keeps its code. True when the end changed.
+bool TakeSignal(platform::ExitState& exit) {
+  const std::optional<platform::SignalEnd> signal = platform::PendingSignalExit();
+  if (!signal || exit.faultSite) return false;
+  exit.code = signal->exitCode;
+  exit.terminatedBySystem = signal->terminated;
+  exit.cause = {};
+  if (signal->exitCode == platform::kSignalHangUpExit) doorkit::Session().LocalMode = true;
+  return true;
+}
+
+// The log lines of an end that is no fault. A caller upgraded before a signal or a lost carrier
+// ended the run keeps the upgrade, and the log says so.
+void ReportEnd(const platform::ExitState& exit) {
+  if (exit.terminatedBySystem) {
+    WriteLog(kTerminatedBySystem);
+    ReportAbnormalEnd(exit.code, kTerminatedBySystem, exit.cause);
+  } else if (exit.code != exit_code::kNormal) {
+    ReportAbnormalEnd(exit.code, ExitReasonText(exit.code), exit.cause);
+  }
+  const bool broken = exit.code == exit_code::kCarrierLost || exit.code == platform::kSignalBreakExit;
+  if (broken && Door().UpgradeWritten) WriteLog(kUpgradeStays);
+}
+
+// What the exit code asks for at the end. The hang-up of 18 ends with its own code (10), as an
+// end asked for inside the exit routine does, and the routine goes on to its last look.
+void FinishEnd(platform::ExitState& exit) {
+  try {
+    ExitAction(exit.code);
+    if (exit.code != exit_code::kNormal) doorkit::KitClock().Sleep(1000);
+  } catch (const platform::ProgramEnd& end) {
+    exit = platform::ExitState{end.code, std::nullopt, end.cause, end.terminatedBySystem};
+  }
+}
+
 }  // namespace
 
 void Trapexit() {
@@ -80,27 +121,23 @@ void Trapexit() {
   doorkit::DebugLog("Trapexit Begin");
   // First, so that the phone line is free again whatever follows.
   LeaveModemOnHook(exit.code == exit_code::kTransmitTimeout);
+  TakeSignal(exit);
   doorkit::ConversionBack back;
   if (doorkit::Session().DropFileConverted)
     back = doorkit::ConvertDropFileBack();
   else
     doorkit::DebugLog("Not Converting Drop Files");
   const bool fault = exit.faultSite.has_value();
-  if (fault) {
-    ReportFault(exit.code, *exit.faultSite);
-  } else if (exit.terminatedBySystem) {
-    WriteLog(kTerminatedBySystem);
-    ReportAbnormalEnd(exit.code, kTerminatedBySystem, exit.cause);
-  } else if (exit.code != exit_code::kNormal) {
-    ReportAbnormalEnd(exit.code, ExitReasonText(exit.code), exit.cause);
-  }
+  if (fault) ReportFault(exit.code, *exit.faultSite);
+  else ReportEnd(exit);
   exit.faultSite.reset();
   // After the run's own end, so that the error log holds both; a failure ends the run with 5 here,
   // before any action of the old code (the hang-up of 18 would replace it).
   ReportConversionBack(back, exit);
-  if (fault || back.failed) return;
-  ExitAction(exit.code);
-  if (exit.code != exit_code::kNormal) doorkit::KitClock().Sleep(1000);
+  if (!fault && !back.failed) FinishEnd(exit);
+  // A signal during the exit routine changes only the exit code and the log lines: the routine's
+  // work is done by now.
+  if (TakeSignal(exit)) ReportEnd(exit);
 }
 
 void ExitAction(int code) {

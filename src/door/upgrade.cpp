@@ -10,21 +10,6 @@
 
 namespace door {
 
-void ApplyFlagMask(std::string_view mask) {
-  constexpr int kSetFlag = 1;
-  constexpr int kClearFlag = 2;
-  const std::size_t count = std::min<std::size_t>(mask.size(), 32);
-  for (std::size_t i = 0; i < count; ++i) {
-    const int flag = static_cast<int>(i) + 1;
-    switch (doorkit::UpCase(mask[i])) {
-      case 'X': doorkit::SetUserFlag(flag, kSetFlag); break;
-      case '-': doorkit::SetUserFlag(flag, kClearFlag); break;
-      case '*': doorkit::ToggleUserFlag(flag); break;
-      default: break;
-    }
-  }
-}
-
 std::string SubDateAfter(std::int16_t days) {
   const platform::DateTime today = doorkit::KitClock().Now();
   const platform::DateTime date = platform::CivilFromDays(platform::DaysFromCivil(today.year, today.month, today.day) + days);

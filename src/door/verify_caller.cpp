@@ -270,6 +270,7 @@ void VerifyCaller() {
     return;
   }
   PressAnyKey();
+  RequireUpgradeWritable();
   CallBack();
   if (!Door().Reconnected) GiveUpCalling();
   GreetOnTheNewCall();

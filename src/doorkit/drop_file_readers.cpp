@@ -17,12 +17,17 @@ constexpr int kDoorSysLines = 31;  // the most any style uses
 constexpr int kDoor32Lines = 11;
 constexpr int kDoor32Serial = 1;
 
-// Lines 1..count of a text file, each cut to 255 characters; missing lines are empty.
-std::vector<std::string> ReadLines(const platform::DosFile& file, int count) {
+// Lines 1..count of a text file, each cut to 255 characters; missing lines are empty. *present:
+// how many the file has.
+std::vector<std::string> ReadLines(const platform::DosFile& file, int count, int* present = nullptr) {
   platform::TextLineReader reader(file);
   std::vector<std::string> lines(static_cast<std::size_t>(count));
-  for (std::string& line : lines)
+  int read = 0;
+  for (std::string& line : lines) {
     if (!reader.Next(line, kMaxString)) break;
+    ++read;
+  }
+  if (present != nullptr) *present = read;
   return lines;
 }
 
@@ -78,8 +83,11 @@ ExitInfoRec RecordOfCaller(const DropFileCaller& caller) {
 // What the door needs of the caller beside the kit's fields, from a DOOR.SYS that has them (the
 // GAP/PCBoard and RemoteAccess 2.00 styles): the phone numbers and the security level and expiry
 // date in the record, and the password for the callback's check, its trailing blanks cut: a host
-// that blanks the password may fill the line with spaces.
+// that blanks the password may fill the line with spaces. The file's shape is kept for the
+// write-back of any style.
 void TakeCallerDetails(DropFileCaller& caller, const DoorSysFile& file) {
+  caller.doorSysShape = file.Shape();
+  caller.doorSysStyle = file.Style();
   if (file.Style() == DoorSysStyle::kRemoteAccess111) return;
   using namespace door_sys_line;
   ExitInfoRec& rec = *caller.record;
@@ -169,15 +177,17 @@ DoorSysFile ReadDoorSysFile(const std::string& name) {
   return DoorSysFile::FromText(std::string(bytes.begin(), bytes.end()));
 }
 
-std::vector<std::string> ReadDorinfoLines(const platform::DosFile& file) { return ReadLines(file, kDorinfoLines); }
+std::vector<std::string> ReadDorinfoLines(const platform::DosFile& file, int* present) {
+  return ReadLines(file, kDorinfoLines, present);
+}
 
 DropFileCaller ReadDorinfo(const std::string& name) {
   DebugLog("Searching For " + name);
   const platform::DosFile file = OpenDropFile(name, platform::OpenMode::kRead, exit_code::kDorinfoMissing);
   DebugLog("Reading Dorinfo");
-  std::vector<std::string> line = ReadDorinfoLines(file);
-  for (std::string& text : line) text = Trim(text);
   DropFileCaller caller;
+  std::vector<std::string> line = ReadDorinfoLines(file, &caller.dorinfoLines);
+  for (std::string& text : line) text = Trim(text);
   caller.bbsName = Cut(UpperStr(line[0]), kMaxString);
   caller.sysopFirstName = Cut(line[1], 35);
   caller.sysopLastName = Cut(line[2], 35);
@@ -194,12 +204,13 @@ DropFileCaller ReadDorinfo(const std::string& name) {
   return caller;
 }
 
-ExitInfoRec ReadExitInfo(const std::string& name) {
+ExitInfoRec ReadExitInfo(const std::string& name, std::int64_t* size) {
   DebugLog("Searching for " + name);
   platform::DosFile file = OpenDropFile(name, platform::OpenMode::kReadWrite, exit_code::kExitInfoMissing);
   DebugLog("Reading EXITINFO.BBS");
   platform::Bytes raw(ExitInfoRec::kSize);
   file.ReadExact(0, raw);
+  *size = file.Size();
   file.Close();
   return ExitInfoRec::FromBytes(raw);
 }

@@ -45,6 +45,12 @@ struct DropFileCaller {
   std::optional<exitconv::ExitInfoRec> record;
   std::string password;         // DOOR.SYS line 14, for a record without the password's CRC
   bool doorSysResults = false;  // a DOOR.SYS takes the account's changes
+
+  // The files as read, for the write-backs to compare with.
+  int dorinfoLines = 0;
+  std::int64_t exitInfoSize = 0;
+  TextShape doorSysShape;
+  DoorSysStyle doorSysStyle = DoorSysStyle::kRemoteAccess111;
 };
 
 // Opens the drop file `name` as a file that the board, or anyone who may write its directory, put
@@ -61,12 +67,13 @@ std::string DropFileLabel(const std::string& name);
 // DOOR.SYS `name` whole, opened as OpenDropFile opens it (exit code 4 when it is missing).
 DoorSysFile ReadDoorSysFile(const std::string& name);
 
-// Lines 1 to 12 of a DORINFO file as they stand (missing lines empty), each cut to 255 characters.
-std::vector<std::string> ReadDorinfoLines(const platform::DosFile& file);
+// Lines 1 to 12 of a DORINFO file as they stand (missing lines empty), each cut to 255 characters;
+// *present: how many of them the file has.
+std::vector<std::string> ReadDorinfoLines(const platform::DosFile& file, int* present = nullptr);
 // The DORINFO file `name`: board, sysop, port, speed, caller, graphics, level and minutes left.
 DropFileCaller ReadDorinfo(const std::string& name);
-// The EXITINFO.BBS record `name` holds.
-exitconv::ExitInfoRec ReadExitInfo(const std::string& name);
+// The EXITINFO.BBS record `name` holds; *size: the file's size.
+exitconv::ExitInfoRec ReadExitInfo(const std::string& name, std::int64_t* size);
 // DOOR.SYS `name` in whichever style its first line shows; its changes are written back into it.
 DropFileCaller ReadDoorSys(const std::string& name);
 // DOOR32.SYS in `dir` (empty or ending in a separator), with the DOOR.SYS beside it, when there is

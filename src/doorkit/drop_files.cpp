@@ -1,5 +1,6 @@
 #include "doorkit/drop_files.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,7 +41,7 @@ DropFileCaller ReadDropFile(const std::string& dir) {
   if (s.UseDoor32Sys) return ReadDoor32Sys(dir);
   if (s.UseDoorSys) return ReadDoorSys(dir + "door.sys");
   DropFileCaller caller = ReadDorinfo(dir + DorinfoFileName());
-  if (s.ExitInfoBased) caller.record = ReadExitInfo(dir + "exitinfo.bbs");
+  if (s.ExitInfoBased) caller.record = ReadExitInfo(dir + "exitinfo.bbs", &caller.exitInfoSize);
   return caller;
 }
 
@@ -84,6 +85,10 @@ void TakeCaller(const DropFileCaller& caller) {
   if (caller.nodeText && !s.MultiNode) s.NodeText = *caller.nodeText;
   s.DropPassword = caller.password;
   s.DoorSysResults = caller.doorSysResults;
+  s.DorinfoLinesRead = caller.dorinfoLines;
+  s.ExitInfoSizeRead = caller.exitInfoSize;
+  s.DoorSysShapeRead = caller.doorSysShape;
+  s.DoorSysStyleRead = caller.doorSysStyle;
   if (!caller.record) return;
   if (caller.source == DropFileType::kDorinfo) TakeExitInfo(*caller.record);
   else s.ExitInfo = *caller.record;
@@ -104,11 +109,30 @@ void AssignOnlineMessageName() {
   if (s.MultiNode && s.Bbs != BbsType::kNone) s.OnlineMessageName = OnlineMessageFileName(FindCallerNode());
 }
 
+// A drop file that another program has changed since the door read it: nothing is written to it.
+[[noreturn]] void RefuseChangedFile(const std::string& name, const std::string& now, const std::string& read, int code) {
+  RefuseDropFile(DropFileLabel(name) + " changed while the door ran (now " + now + "; read as " + read +
+                     "): nothing written to it",
+                 code);
+}
+
+std::string Bytes(std::int64_t size) { return std::to_string(size) + " bytes"; }
+
+std::string Describe(const TextShape& shape) {
+  return std::to_string(shape.lines) + " lines, " + Bytes(static_cast<std::int64_t>(shape.size));
+}
+
 // Reads EXITINFO.BBS from the drop-file directory, applies change and writes the record back in
-// place; exit code 5 when the file is missing. Returns the changed record.
+// place with one write, so the file holds either the old record or the new one; exit code 5 when
+// the file is missing or no longer of the size it was read with. Returns the changed record.
 ExitInfoRec ChangeExitInfo(const std::function<void(ExitInfoRec&)>& change) {
   const std::string name = Session().DropDir + "exitinfo.bbs";
   platform::DosFile file = OpenDropFile(name, platform::OpenMode::kReadWrite, exit_code::kExitInfoMissing);
+  // A file the start did not read (a caller from DOOR.SYS) is held to the size it has now.
+  std::int64_t& sizeRead = Session().ExitInfoSizeRead;
+  const std::int64_t size = file.Size();
+  if (sizeRead == 0) sizeRead = size;
+  if (size != sizeRead) RefuseChangedFile(name, Bytes(size), Bytes(sizeRead), exit_code::kExitInfoMissing);
   platform::Bytes raw(ExitInfoRec::kSize);
   file.ReadExact(0, raw);
   ExitInfoRec rec = ExitInfoRec::FromBytes(raw);
@@ -134,27 +158,70 @@ Account AccountOfCaller() {
 // Replaces one line of the DORINFO file the caller came from, which is rewritten as exactly 12
 // lines ending in CR LF. The new content goes to a temporary file that is renamed over the old
 // one, so the caller's drop file is never missing or half written; the name keeps the bulletin
-// board's spelling. Exit code 4 when the file has gone.
+// board's spelling. Exit code 4 when the file has gone or has fewer lines than it was read with.
 void RewriteDorinfoLine(int lineNumber, const std::string& value) {
-  if (Session().DropFileRead != DropFileType::kDorinfo) return;
-  const std::string name = Session().DropDir + DorinfoFileName();
+  DoorSession& s = Session();
+  if (s.DropFileRead != DropFileType::kDorinfo) return;
+  const std::string name = s.DropDir + DorinfoFileName();
+  int present = 0;
   std::vector<std::string> lines =
-      ReadDorinfoLines(OpenDropFile(name, platform::OpenMode::kRead, exit_code::kDorinfoMissing));
+      ReadDorinfoLines(OpenDropFile(name, platform::OpenMode::kRead, exit_code::kDorinfoMissing), &present);
+  if (present < s.DorinfoLinesRead)
+    RefuseChangedFile(name, std::to_string(present) + " lines", std::to_string(s.DorinfoLinesRead) + " lines",
+                      exit_code::kDorinfoMissing);
   lines[static_cast<std::size_t>(lineNumber - 1)] = value;
   std::string content;
   for (const std::string& line : lines) content += line + "\r\n";
   platform::ReplaceFileAtomically(name, content);
+  s.DorinfoLinesRead = static_cast<int>(lines.size());
 }
 
-// Rewrites line n of the DOOR.SYS that takes the results, one of the lines bulletin boards read
-// back, with what `value` makes of it; the RemoteAccess 1.11 style and a file without line n stay
-// as they are. Exit code 4 when the file has gone.
-void RewriteDoorSysLine(int n, const std::function<std::string(const std::string&)>& value) {
-  if (!Session().DoorSysResults) return;
-  const std::string name = Session().DropDir + "door.sys";
+// What a write-back makes of one line of DOOR.SYS, from the text the line has.
+struct DoorSysLineChange {
+  int line;
+  std::function<std::string(const std::string&)> value;
+};
+
+// Rewrites the lines of the DOOR.SYS that takes the results, lines bulletin boards read back,
+// with what each change makes of them, in one rewrite; the RemoteAccess 1.11 style and lines the
+// file does not have stay as they are. Exit code 4 when the file has gone or has changed since it
+// was read (another program rewriting it in place), so that no part of a file is ever written back.
+void RewriteDoorSysLines(const std::vector<DoorSysLineChange>& changes) {
+  const DoorSession& s = Session();
+  if (!s.DoorSysResults || s.DoorSysStyleRead == DoorSysStyle::kRemoteAccess111) return;
+  const std::string name = s.DropDir + "door.sys";
   DoorSysFile file = ReadDoorSysFile(name);
-  if (file.Style() == DoorSysStyle::kRemoteAccess111) return;
-  if (file.SetLine(n, value(file.Line(n)))) file.Write(name);
+  if (file.Style() != s.DoorSysStyleRead || !file.Shape().SameAs(s.DoorSysShapeRead))
+    RefuseChangedFile(name, Describe(file.Shape()), Describe(s.DoorSysShapeRead), exit_code::kDorinfoMissing);
+  bool changed = false;
+  for (const DoorSysLineChange& change : changes) changed |= file.SetLine(change.line, change.value(file.Line(change.line)));
+  if (changed) file.Write(name);
+}
+
+DoorSysLineChange SecurityLine(std::uint16_t level) {
+  return {door_sys_line::kSecurity, [level](const std::string&) { return WordToStr(level); }};
+}
+
+// The date in the form the line already has.
+DoorSysLineChange ExpiryDateLine(const std::string& date) {
+  return {door_sys_line::kExpiryDate, [date](const std::string& old) { return DateInFormatOf(old, date); }};
+}
+
+// Character k of mask (at most 32, upper-cased) acting on flag k: 'X' sets it, '-' clears it, '*'
+// inverts it, any other character leaves it.
+void ApplyFlagMaskTo(ExitInfoRec& rec, std::string_view mask) {
+  const std::size_t count = std::min<std::size_t>(mask.size(), kFlagCount);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto set = ExitInfoRec::FlagSet(static_cast<int>(i / 8));
+    const auto bit = static_cast<std::uint8_t>(1u << (i % 8));
+    const std::uint8_t flags = rec.Get(set);
+    switch (UpCase(mask[i])) {
+      case 'X': rec.Set(set, static_cast<std::uint8_t>(flags | bit)); break;
+      case '-': rec.Set(set, static_cast<std::uint8_t>(flags & ~bit)); break;
+      case '*': rec.Set(set, static_cast<std::uint8_t>(flags ^ bit)); break;
+      default: break;
+    }
+  }
 }
 
 void ShowChange() {
@@ -221,26 +288,61 @@ void SetSubscriptionDate(std::string_view date) {
       break;
     case Account::kSessionRecord:
       Session().ExitInfo.Set(ExitInfoRec::kSubDate, value);
-      RewriteDoorSysLine(door_sys_line::kExpiryDate, [&](const std::string& old) { return DateInFormatOf(old, value); });
+      RewriteDoorSysLines({ExpiryDateLine(value)});
       break;
   }
   ShowChange();
 }
 
-void SetSecurityLevel(std::uint16_t level) {
+void SetSecurityLevel(std::uint16_t level) { ChangeAccount({level, {}, {}}); }
+
+void ChangeAccount(const AccountChange& change) {
+  DoorSession& s = Session();
   switch (AccountOfCaller()) {
     case Account::kNone: return;
-    case Account::kExitInfo:
-      ChangeExitInfo([level](ExitInfoRec& r) { r.Set(ExitInfoRec::kSecurityLevel, level); });
-      RewriteDorinfoLine(kSecurityLine, WordToStr(level));
+    case Account::kExitInfo: {
+      const ExitInfoRec rec = ChangeExitInfo([&change](ExitInfoRec& r) {
+        r.Set(ExitInfoRec::kSecurityLevel, change.level);
+        ApplyFlagMaskTo(r, change.flagMask);
+        if (!change.subDate.empty()) r.Set(ExitInfoRec::kSubDate, Cut(change.subDate, 8));
+      });
+      SetFlagTexts(rec);
+      RewriteDorinfoLine(kSecurityLine, WordToStr(change.level));
       break;
-    case Account::kSessionRecord:
-      Session().ExitInfo.Set(ExitInfoRec::kSecurityLevel, level);
-      RewriteDoorSysLine(door_sys_line::kSecurity, [level](const std::string&) { return WordToStr(level); });
+    }
+    case Account::kSessionRecord: {
+      s.ExitInfo.Set(ExitInfoRec::kSecurityLevel, change.level);
+      std::vector<DoorSysLineChange> lines = {SecurityLine(change.level)};
+      if (!change.subDate.empty()) {
+        s.ExitInfo.Set(ExitInfoRec::kSubDate, Cut(change.subDate, 8));
+        lines.push_back(ExpiryDateLine(Cut(change.subDate, 8)));
+      }
+      RewriteDoorSysLines(lines);
       break;
+    }
   }
-  Session().CallerSecurity = level;
+  s.CallerSecurity = change.level;
   ShowChange();
+}
+
+std::string UnwritableAccountFile() {
+  const DoorSession& s = Session();
+  switch (AccountOfCaller()) {
+    case Account::kNone: return {};
+    case Account::kExitInfo: {
+      const std::string exitInfo = s.DropDir + "exitinfo.bbs";
+      if (!platform::MayWriteInPlace(exitInfo)) return DropFileLabel(exitInfo);
+      const std::string dorinfo = s.DropDir + DorinfoFileName();
+      if (s.DropFileRead == DropFileType::kDorinfo && !platform::MayReplace(dorinfo)) return DropFileLabel(dorinfo);
+      return {};
+    }
+    case Account::kSessionRecord: {
+      const std::string doorSys = s.DropDir + "door.sys";
+      const bool written = s.DoorSysResults && s.DoorSysStyleRead != DoorSysStyle::kRemoteAccess111;
+      return written && !platform::MayReplace(doorSys) ? DropFileLabel(doorSys) : std::string();
+    }
+  }
+  return {};
 }
 
 void AddMinutes(std::int16_t n) { ChangeMinutes(n); }

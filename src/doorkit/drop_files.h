@@ -6,6 +6,7 @@
 // operation opens, changes and closes its files within the one call, so they are always current
 // when the door ends.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace doorkit {
@@ -24,6 +25,20 @@ void SetSubscriptionDate(std::string_view date);
 // The security level in the account, in line 11 of the DORINFO file or line 15 of DOOR.SYS, and
 // in the session.
 void SetSecurityLevel(std::uint16_t level);
+// A change of the caller's account written as one: the security level, the flag mask (character k
+// acting on flag k: 'X' sets it, '-' clears it, '*' inverts it, others leave it) and, unless
+// empty, the subscription date (MM-DD-YY) go into each drop file in a single write, so that a
+// fault leaves every file with the whole old account or the whole new one.
+struct AccountChange {
+  std::uint16_t level = 0;
+  std::string flagMask;
+  std::string subDate;
+};
+void ChangeAccount(const AccountChange& change);
+// The first drop file (its name as the logs show it) that ChangeAccount would write and the
+// program may not: read-only, on a read-only filesystem, or in a directory where it cannot be
+// replaced; empty when all may be written.
+std::string UnwritableAccountFile();
 // Minutes given to or taken from the caller: EXITINFO.BBS, line 12 of the DORINFO file and
 // TimeLeft.
 void AddMinutes(std::int16_t n);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "doorkit/door_sys.h"
 #include "exitconv/exit_info_rec.h"
 #include "platform/key_codes.h"
 #include "platform/pc_color.h"
@@ -72,6 +73,12 @@ struct DoorSession {
   std::string StartDate;            // MM-DD-YY
   std::string StartTime;            // HH:MM:SS
   BbsType Bbs = BbsType::kNone;
+  // The drop files as read: a write-back into one that has changed since (another program
+  // rewriting it in place) would keep only a part of it, so none is made.
+  int DorinfoLinesRead = 0;  // of the 12 a DORINFO file is read for
+  std::int64_t ExitInfoSizeRead = 0;  // 0: not read yet
+  TextShape DoorSysShapeRead;
+  DoorSysStyle DoorSysStyleRead = DoorSysStyle::kRemoteAccess111;
   bool DropFileConverted = false;
   BbsType ConvertedFrom = BbsType::kNone;  // the layout converted at start; GetSysDir may clear Bbs
   std::string BoardVariableMissing;  // "RA" or "QUICK" when GetSysDir found it unset and cleared Bbs

@@ -103,6 +103,8 @@ void WaitForInput(bool watchLine) {
 
 void KitExitHandler() {
   Session().Ending = true;
+  // A signal from here on changes how the program ends, never what the exit routine does.
+  const platform::EndingSignalsHeld held;
   KitConsole().Write("\x1b[0m");
   Session().OnExit();
 }

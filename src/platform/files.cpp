@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <utility>
 
@@ -404,6 +406,54 @@ Bytes ReadWholeFile(std::string_view dosPath, DosFile::Where where) {
   return DosFile::Open(dosPath, OpenMode::kRead, where).ReadAll(where);
 }
 
+namespace {
+
+constexpr std::string_view kTemporaryStart = ".zq";
+constexpr std::string_view kTemporaryEnd = ".tmp";
+constexpr time_t kStaleTemporarySecs = 60 * 60;
+
+std::string TemporaryName(pid_t pid, unsigned number) {
+  return std::string(kTemporaryStart) + std::to_string(pid) + "-" + std::to_string(number) + std::string(kTemporaryEnd);
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process that made a temporary file of ours, by its name; nothing for any other name.
+std::optional<pid_t> TemporaryFileOwner(std::string_view name) {
+  if (!name.starts_with(kTemporaryStart) || !name.ends_with(kTemporaryEnd)) return std::nullopt;
+  name = name.substr(kTemporaryStart.size(), name.size() - kTemporaryStart.size() - kTemporaryEnd.size());
+  const std::size_t dash = name.find('-');
+  if (dash == std::string_view::npos || !AllDigits(name.substr(0, dash)) || !AllDigits(name.substr(dash + 1)) ||
+      dash > 9)
+    return std::nullopt;
+  return static_cast<pid_t>(std::stol(std::string(name.substr(0, dash))));
+}
+
+bool ProcessGone(pid_t pid) { return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+}  // namespace
+
+std::vector<std::string> RemoveStaleTemporaryFiles(const std::string& dir) {
+  std::vector<std::string> removed;
+  DIR* handle = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (handle == nullptr) return removed;
+  const time_t now = ::time(nullptr);
+  while (dirent* entry = ::readdir(handle)) {
+    const std::optional<pid_t> owner = TemporaryFileOwner(entry->d_name);
+    if (!owner || !ProcessGone(*owner)) continue;
+    // Looked at and removed through the directory itself: a name swapped in meanwhile for a
+    // link elsewhere is never followed.
+    struct stat st{};
+    if (::fstatat(::dirfd(handle), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (now - st.st_mtime < kStaleTemporarySecs) continue;
+    if (::unlinkat(::dirfd(handle), entry->d_name, 0) == 0) removed.emplace_back(entry->d_name);
+  }
+  ::closedir(handle);
+  return removed;
+}
+
 bool MayWriteInPlace(std::string_view dosPath) {
   const ResolvedName name = ResolveName(dosPath);
   struct stat st{};
@@ -431,7 +481,7 @@ void ReplaceFileAtomically(std::string_view dosPath, ByteSpan bytes, DosFile::Wh
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = dir + ".zq" + std::to_string(::getpid()) + "-" + std::to_string(entropy() % 1000000) + ".tmp";
+    temp = dir + TemporaryName(::getpid(), entropy() % 1000000);
     do fd = Sys().open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     while (fd < 0 && errno == EINTR);
     if (fd < 0 && errno != EEXIST) Fail(errno, true, "create " + temp, where);

@@ -123,6 +123,12 @@ void ReplaceFileAtomically(std::string_view dosPath, ByteSpan bytes,
 void ReplaceFileAtomically(std::string_view dosPath, std::string_view bytes,
                            DosFile::Where where = DosFile::Where::current());
 
+// Removes from dir the temporary files of ReplaceFileAtomically (".zq<pid>-<n>.tmp", nothing
+// else) that a process killed between their creation and their rename left: only where that
+// process is gone and the file has not changed for an hour, since a process of another node (or
+// of another system sharing the directory) may still be writing one. Returns the names removed.
+std::vector<std::string> RemoveStaleTemporaryFiles(const std::string& dir);
+
 // Renames one existing file over another in the same directory in one step (both names resolved
 // as DOS names); run-time error 5 when the target is read-only.
 void RenameOver(std::string_view fromDosPath, std::string_view toDosPath,

@@ -15,6 +15,7 @@ namespace {
 // All are touched by the handlers, so they are lock-free atomics (async-signal-safe).
 std::atomic<int> pendingSignal{0};
 std::atomic<bool> resizePending{false};
+std::atomic<bool> endingHeld{false};  // only the program's own thread changes it
 std::atomic<int> wakeRead{-1};
 std::atomic<int> wakeWrite{-1};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
@@ -88,10 +89,13 @@ std::optional<SignalEnd> PendingSignalExit() {
 
 bool TakeTerminalResize() { return resizePending.exchange(false); }
 
-bool EndingSignalPending() { return pendingSignal.load() != 0; }
+bool EndingSignalPending() { return !endingHeld.load() && pendingSignal.load() != 0; }
+
+EndingSignalsHeld::EndingSignalsHeld() { endingHeld.store(true); }
+EndingSignalsHeld::~EndingSignalsHeld() { endingHeld.store(false); }
 
 void SettleWake() {
-  if (pendingSignal.load() == 0) DrainWakePipe();
+  if (!EndingSignalPending()) DrainWakePipe();
 }
 
 int SignalWakeFd() { return wakeRead.load(); }
@@ -100,13 +104,14 @@ bool SleepUnlessSignalled(int ms) {
   using namespace std::chrono;
   const auto deadline = steady_clock::now() + milliseconds(ms);
   while (true) {
-    if (pendingSignal.load() != 0) return false;
+    if (EndingSignalPending()) return false;
     const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
     if (left <= 0) return true;
     pollfd wake{wakeRead.load(), POLLIN, 0};
     const int rc = ::poll(&wake, wake.fd >= 0 ? 1 : 0, static_cast<int>(left));
-    // A wake byte without a pending signal is left over from a signal already handed out.
-    if (rc > 0 && pendingSignal.load() == 0) DrainWakePipe();
+    // A wake byte without a pending signal is left over from a signal already handed out, or
+    // comes from one that is held.
+    if (rc > 0 && !EndingSignalPending()) DrainWakePipe();
   }
 }
 

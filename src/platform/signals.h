@@ -31,8 +31,19 @@ std::optional<SignalEnd> PendingSignalExit();
 // takes the new size.
 bool TakeTerminalResize();
 
-// A signal that ends the program has come and not been handed out yet.
+// A signal that ends the program has come and not been handed out yet (and no hold is on).
 bool EndingSignalPending();
+
+// While the exit routine runs: an ending signal no longer cuts waits short, so the routine's own
+// waits (the hang-up's guard times, the closing banner) run whole; the signal stays for
+// PendingSignalExit, which the routine asks for once it has done its work. Not nested.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld();
+  ~EndingSignalsHeld();
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+};
 // After a wait woke on SignalWakeFd: empties it unless an ending signal is pending (which its
 // check hands out), so that a resize does not keep waking the next waits.
 void SettleWake();

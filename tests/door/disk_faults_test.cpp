@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -21,12 +22,14 @@
 #include "door/board_fixture.h"
 #include "door/scripted_modem.h"
 #include "door/start_up.h"
+#include "door/trapexit.h"
 #include "doorkit/drop_test_support.h"
 #include "doorkit/environment.h"
 #include "doorkit/message_base.h"
 #include "doorkit/time_keeping.h"
 #include "exitconv/exit_info_layout.h"
 #include "platform/process.h"
+#include "platform/signals.h"
 #include "support/hudson_reader.h"
 #include "support/scoped_env.h"
 
@@ -180,15 +183,15 @@ class DiskFaultsTest : public BoardTest, public ::testing::WithParamInterface<Sc
       modem = std::make_unique<testsupport::ScriptedModem>(clock);
       modem->CallerTypes(GetParam().keys);
       modem->OnDial("CONNECT 2400");
-      modem->CallerTypesOnCallBack("x\r");
+      modem->CallerTypesOnCallBack("x" + passwordTyped + "\r");
       doorkit::KitDevices().port = modem.get();
     } else {
       port.Type(GetParam().keys);
     }
     return platform::RunToExit(
-        [] {
-          doorkit::StartKit([] {});
-          StartDoor({});
+        [this] {
+          doorkit::StartKit([] {}, Trapexit);
+          StartDoor(doorArgs);
           RunMainSequence();
         },
         doorkit::KitExitHandler);
@@ -204,6 +207,8 @@ class DiskFaultsTest : public BoardTest, public ::testing::WithParamInterface<Sc
       const ExitInfoRec rec = ExitInfoRec::FromBytes(now);
       ExpectDoorFieldsPlausible(rec.Get(ExitInfoRec::kSecurityLevel), rec.Get(ExitInfoRec::kTimeLimit),
                                 static_cast<std::uint16_t>(rec.Get(ExitInfoRec::kTimeUsed)));
+      ExpectAccountWhole(rec.Get(ExitInfoRec::kSecurityLevel), rec.Get(ExitInfoRec::FlagSet(0)),
+                         rec.Get(ExitInfoRec::kSubDate));
       const platform::Bytes back = exitconv::ConvertFromExitInfo(ExitInfoLayout::kRemoteAccess110, oldExitInfo, rec);
       ExpectOnlyDoorFieldsChanged(back);
       return;
@@ -211,6 +216,15 @@ class DiskFaultsTest : public BoardTest, public ::testing::WithParamInterface<Sc
     ASSERT_EQ(now.size(), oldExitInfo.size());
     ExpectDoorFieldsPlausible(U16At(now, 373), U16At(now, 435), U16At(now, 387));
     ExpectOnlyDoorFieldsChanged(now);
+    ExpectAccountWhole(U16At(now, 373), now[361], std::string(now.begin() + 1090, now.begin() + 1090 + now[1089]));
+  }
+  // The verification's upgrade is one write: the caller's level, flags and subscription date are
+  // all as the board left them or all raised.
+  void ExpectAccountWhole(std::uint16_t security, std::uint8_t flagsA, const std::string& subDate) const {
+    if (!GetParam().callBack) return;
+    const bool old = security == caller.security && flagsA == 0x02 && subDate == "01-01-93";
+    const bool raised = security == cfg.ValidatedSecurity && flagsA == 0x01 && subDate == "04-15-93";
+    EXPECT_TRUE(old || raised) << security << " " << int{flagsA} << " " << subDate;
   }
   void ExpectDoorFieldsPlausible(std::uint16_t security, std::uint16_t timeLimit, std::uint16_t timeUsed) const {
     EXPECT_THAT(security, ::testing::AnyOf(0, caller.security, cfg.LdSecurity, cfg.ValidatedSecurity));
@@ -274,6 +288,8 @@ class DiskFaultsTest : public BoardTest, public ::testing::WithParamInterface<Sc
     ExpectMessageBaseWhole(GetParam().notices);
   }
 
+  std::vector<std::string> doorArgs;
+  std::string passwordTyped;  // on the call back
   testsupport::ScopedCurrentDir inNodeDir{dir.Path()};
   testsupport::ScopedEnv noDebug{"ZQ_DEBUG", std::nullopt};
   testsupport::ScopedEnv noSemaphores{"RASEM", std::nullopt};
@@ -369,6 +385,167 @@ TEST_P(DiskFaultsTest, AFullDiskAtAnyWriteEndsThroughTheExitPath) {
     ASSERT_LT(n, 500) << "the run never completes";
   }
 }
+
+// SIGTERM and SIGHUP at every step of the run, up to the last disk call of the exit routine (each
+// disk call is a step: every log line, list line and drop-file write is one): the run ends with
+// the signal's code and log lines every time, and the exit routine still does all its work, so
+// the board's files are whole and EXITINFO.BBS is back in the board's layout.
+TEST_P(DiskFaultsTest, ASignalAtAnyStepEndsWithItsCodeAndLogLines) {
+  LayOutBoard();
+  platform::InstallSignalHandlers();
+  struct Signal {
+    int signo;
+    int exitCode;
+    const char* reason;  // in the error log
+  };
+  for (const Signal signal : {Signal{SIGTERM, 255, "Terminated by the system"}, Signal{SIGHUP, 1, "Carrier Lost"}}) {
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE(std::string(signal.reason) + " at disk call " + std::to_string(n));
+      Restore();
+      DiskFault::target = n;
+      DiskFault::count = 0;
+      DiskFault::kind = DiskFault::Kind::kFill;
+      DiskFault::fill = [&signal] { ::raise(signal.signo); };
+      platform::ExitState end;
+      {
+        const platform::ScopedSyscalls signalling(DiskFault::Table());
+        end = RunDoor();
+      }
+      if (DiskFault::count < n) break;
+      EXPECT_EQ(end.code, signal.exitCode);
+      EXPECT_FALSE(end.faultSite);
+      ExpectBoardWhole();
+      EXPECT_FALSE(dir.Exists("EXITINFO.110"));
+      EXPECT_EQ(testsupport::FileBytes(dir.File("EXITINFO.BBS")).size(), oldExitInfo.size());
+      ASSERT_TRUE(dir.Exists("TELVER01.ERR"));
+      EXPECT_THAT(dir.Read("TELVER01.ERR"), ::testing::HasSubstr(signal.reason));
+      const std::vector<std::string> log = LogTexts();
+      if (signal.signo == SIGTERM) {
+        EXPECT_THAT(log, ::testing::Contains("Terminated by the system"));
+      }
+      const bool upgraded = U16At(testsupport::FileBytes(dir.File("EXITINFO.BBS")), 373) == cfg.ValidatedSecurity;
+      if (GetParam().callBack && upgraded) {
+        EXPECT_THAT(log, ::testing::Contains("The upgrade was written before the end: it stays"));
+      }
+      ASSERT_LT(n, 500) << "the run never completes";
+    }
+  }
+}
+
+// A GAP/PCBoard DOOR.SYS of 52 lines for the caller of the board, password SECRET; `level` and
+// `expiry` are lines 15 and 25.
+std::string DoorSysOfCaller(const std::string& level, const std::string& expiry) {
+  std::string text;
+  for (int n = 1; n <= 52; ++n) {
+    switch (n) {
+      case 1: text += "COM1:"; break;
+      case 5: text += "2400"; break;
+      case 10: text += "JOHN MCDONALD"; break;
+      case 11: text += "Detroit, MI"; break;
+      case 12: text += "313-555-1234"; break;
+      case 13: text += "313-555-9876"; break;
+      case 14: text += "SECRET"; break;
+      case 15: text += level; break;
+      case 19: text += "30"; break;
+      case 20: text += "GR"; break;
+      case 25: text += expiry; break;
+      default: text += "x" + std::to_string(n);
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+// The same runs with the caller read from DOOR.SYS (/DOORSYS), which takes the upgrade in its
+// lines 15 and 25; EXITINFO.BBS and DORINFO1.DEF lie beside it untouched.
+class DoorSysRunTest : public DiskFaultsTest {
+ protected:
+  void LayOutDoorSysBoard() {
+    LayOutBoard();
+    doorArgs = {"/DOORSYS"};
+    passwordTyped = "secret";
+    dir.Write("DOOR.SYS", oldDoorSys);
+    board = Snapshot();
+  }
+  const std::string oldDoorSys = DoorSysOfCaller("10", "01/01/93");
+  const std::string upgradedDoorSys = DoorSysOfCaller("100", "04/15/93");
+};
+
+TEST_P(DoorSysRunTest, AKillAtAnyWriteLeavesDoorSysWhollyOldOrNew) {
+  LayOutDoorSysBoard();
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("killed at disk call " + std::to_string(n));
+    Restore();
+    const Outcome outcome = testsupport::RunKilledAt(n, [this] { RunDoor(); });
+    const std::string now = dir.Read("DOOR.SYS");
+    EXPECT_TRUE(now == oldDoorSys || now == upgradedDoorSys) << now;
+    ExpectBoardWhole();
+    if (outcome != Outcome::kKilled) {
+      EXPECT_EQ(outcome, Outcome::kCompleted);
+      EXPECT_EQ(now, upgradedDoorSys);
+      break;
+    }
+    ASSERT_LT(n, 500) << "the run never completes";
+  }
+}
+
+// Another program rewrites DOOR.SYS in place while the door runs: it cuts the file, writes a first
+// part, then the rest, each at one of the door's disk calls, starting at each in turn. Whenever the
+// door reads the file then, it finds fewer lines or another end than it read at start and writes
+// nothing back (exit code 4, the reason in the error log); a DOOR.SYS shorter than the whole is
+// never renamed into place.
+TEST_P(DoorSysRunTest, ADoorSysRewrittenInPlaceAtAnyStepIsNeverReplacedByAShorterFile) {
+  LayOutDoorSysBoard();
+  const std::size_t parts[] = {oldDoorSys.find("x21"), oldDoorSys.find("x31"), oldDoorSys.size() - 1};
+  for (const std::size_t firstPart : parts) {
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE("first part of " + std::to_string(firstPart) + " bytes, cut at disk call " + std::to_string(n));
+      Restore();
+      int host = -1;
+      int stage = 0;
+      auto hostStep = [&] {
+        if (stage == 0) host = ::open(dir.File("DOOR.SYS").c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (stage == 1) {
+          EXPECT_EQ(::write(host, oldDoorSys.data(), firstPart), static_cast<ssize_t>(firstPart));
+        }
+        if (stage == 2) {
+          const std::size_t rest = oldDoorSys.size() - firstPart;
+          EXPECT_EQ(::write(host, oldDoorSys.data() + firstPart, rest), static_cast<ssize_t>(rest));
+        }
+        ++stage;
+      };
+      DiskFault::target = n;
+      DiskFault::count = 0;
+      DiskFault::kind = DiskFault::Kind::kFill;
+      DiskFault::fill = [&] {
+        hostStep();
+        if (stage < 3) DiskFault::target = DiskFault::count + 1;
+      };
+      platform::ExitState end;
+      {
+        const platform::ScopedSyscalls rewriting(DiskFault::Table());
+        end = RunDoor();
+      }
+      const bool reached = stage > 0;
+      while (reached && stage < 3) hostStep();
+      if (host >= 0) ::close(host);
+      if (!reached) break;
+      EXPECT_THAT(end.code, ::testing::AnyOf(0, 4));
+      const std::string now = dir.Read("DOOR.SYS");
+      EXPECT_TRUE(now == oldDoorSys || now == upgradedDoorSys) << now;
+      for (const std::string& line : LogTexts()) {
+        if (line.starts_with("DOOR.SYS changed while the door ran")) {
+          EXPECT_EQ(end.code, 4);
+          EXPECT_THAT(dir.Read("TELVER01.ERR"), ::testing::HasSubstr(line));
+        }
+      }
+      ASSERT_LT(n, 500) << "the run never completes";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, DoorSysRunTest, ::testing::Values(kVerifiedByCallBack),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The board on a real small filesystem. The run on it ends with the board's layout back, whatever
 // the room: EXITINFO.BBS in the board's size, no saved copy, no temporary file, every file whole.

@@ -1,5 +1,10 @@
 #include "door/start_up.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -80,6 +85,23 @@ TEST_F(StartUpTest, ALocalCallShowsTheBannerAndLeavesWithZero) {
   EXPECT_THAT(console.text, HasSubstr("\xFE Local Mode - Exiting"));
   // The door's exit routine ran: the closing banner follows.
   EXPECT_THAT(console.text, HasSubstr("TELVER 1.00 - An Auto CallBack Verifier for Remote Access BBS"));
+}
+
+// A run killed between the create and the rename of a rewrite leaves its temporary file; the next
+// start removes it (once its process is gone and an hour has passed) and says so in the log.
+TEST_F(StartUpTest, TheStartRemovesTemporaryFilesThatAnEndedRunLeft) {
+  WriteLocalDropFiles();
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);
+  const std::string left = ".zq" + std::to_string(child) + "-4711.tmp";
+  dir.Write(left, "half a DORINFO1.DEF");
+  const timespec anHourAndMoreAgo[2] = {{::time(nullptr) - 3700, 0}, {::time(nullptr) - 3700, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, dir.File(left).c_str(), anHourAndMoreAgo, 0), 0);
+  EXPECT_EQ(Run({}).code, 0);
+  EXPECT_FALSE(dir.Exists(left));
+  EXPECT_THAT(dir.Read("ZUZ01.LOG"), HasSubstr("Removed " + left + ", a temporary file of an ended run\r\n"));
 }
 
 TEST_F(StartUpTest, DebugSwitchRunsTheLocalCallOnWithTheSysopKeysAndTenMinutes) {

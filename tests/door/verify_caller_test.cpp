@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <regex>
 
 #include "callback_fixture.h"
@@ -176,6 +178,35 @@ TEST_F(VerifyCallerTest, ThePasswordIsComparedBlindToCaseByItsCrc) {
     modem.CallerTypesOnCallBack(std::string("x") + c.typed + "\r");
     EXPECT_EQ(Verify(), c.right ? -1 : 18);
   }
+}
+
+// A caller who gives the right password goes into TELVER.OK, and could then never try again: a
+// drop file the upgrade cannot write ends the door before the hang-up instead. The mode's write bit
+// counts for root too, as the DOS read-only attribute does.
+TEST_F(VerifyCallerTest, AnUpgradeThatCannotBeWrittenEndsTheDoorBeforeTheCallback) {
+  for (const char* name : {"EXITINFO.BBS", "DORINFO1.DEF"}) {
+    SCOPED_TRACE(name);
+    StartAfresh();
+    door.Config.UpdateSecurity = true;
+    door.Config.ValidatedSecurity = 100;
+    WriteDropFiles();
+    ASSERT_EQ(::chmod(dir.File(name).c_str(), 0444), 0);
+    const std::string dropFile = dir.Read(name);
+    CallerAnswersAndTypes("secret\r");
+    EXPECT_EQ(Verify(), 5);
+    EXPECT_THAT(LogTexts(), Contains(std::string(name) + " is not writable: no upgrade possible"));
+    EXPECT_EQ(modem.CallBackSaw(), "") << "never called back";
+    EXPECT_FALSE(dir.Exists("TELVER.OK"));
+    EXPECT_EQ(dir.Read(name), dropFile);
+    ASSERT_EQ(::chmod(dir.File(name).c_str(), 0644), 0);
+  }
+  // Without the upgrade nothing is written, and a read-only file is no reason to stop.
+  StartAfresh();
+  WriteDropFiles();
+  ASSERT_EQ(::chmod(dir.File("DORINFO1.DEF").c_str(), 0444), 0);
+  CallerAnswersAndTypes("secret\r");
+  EXPECT_EQ(Verify(), -1);
+  EXPECT_TRUE(dir.Exists("TELVER.OK"));
 }
 
 TEST_F(VerifyCallerTest, ACallerWhoCannotAnswerIsNotCalled) {

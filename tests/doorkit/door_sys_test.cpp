@@ -1,5 +1,6 @@
 #include "doorkit/door_sys.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "doorkit/drop_files.h"
@@ -94,6 +95,68 @@ TEST_F(DoorSysFileTest, WithoutExitInfoTheAccountOperationsWriteTheLinesHostsRea
   EXPECT_EQ(session.ExitInfo.Get(ExitInfoRec::kSecurityLevel), 100);
   EXPECT_EQ(session.ExitInfo.Get(ExitInfoRec::kSubDate), "02-19-27");
   EXPECT_FALSE(dir.Exists("exitinfo.bbs"));
+}
+
+// Another program that rewrites DOOR.SYS in place (cuts it, then writes it in parts) leaves it for
+// a while with fewer lines or without its end. A write-back made then would keep only that part,
+// so none is made: exit code 4, the reason, and the file as the other program left it.
+TEST_F(DoorSysFileTest, ADoorSysChangedSinceItWasReadIsNotWrittenBack) {
+  const std::string full = GapDoorSys();
+  const struct {
+    const char* what;
+    std::string now;
+  } cases[] = {
+      {"cut to nothing", ""},
+      {"twenty lines written", full.substr(0, full.find("L21"))},
+      {"all but the last line end", full.substr(0, full.size() - 1)},
+      {"a line more", full + "L26\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("DOOR.SYS", full);
+    session.UseDoorSys = true;
+    session.ExitInfoBased = false;
+    GetDorinfo("1", "");
+    dir.Write("DOOR.SYS", c.now);
+    std::vector<std::string> refusals;
+    session.OnDropFileRefused = [&](const std::string& reason) { refusals.push_back(reason); };
+    try {
+      ChangeAccount({100, "", "02-19-27"});
+      ADD_FAILURE() << "written back";
+    } catch (const platform::ProgramEnd& end) {
+      EXPECT_EQ(end.code, 4);
+      EXPECT_THAT(end.cause.step, ::testing::StartsWith("DOOR.SYS changed while the door ran (now "));
+      EXPECT_THAT(end.cause.step, ::testing::EndsWith("; read as 25 lines, " + std::to_string(full.size()) +
+                                                      " bytes): nothing written to it"));
+      EXPECT_EQ(refusals, std::vector<std::string>{end.cause.step});
+    }
+    EXPECT_EQ(dir.Read("DOOR.SYS"), c.now);
+  }
+}
+
+// The level and the expiry date go into DOOR.SYS in one rewrite: a kill at any of its disk calls
+// leaves the old file or the new one, never one of the two lines changed alone.
+TEST_F(DoorSysFileTest, TheUpgradeIsOneRewrite) {
+  const std::string old = GapDoorSys();
+  std::string upgraded = old;
+  upgraded.replace(upgraded.find("\r\n10\r\n"), 6, "\r\n100\r\n");
+  upgraded.replace(upgraded.find("01-01-1993"), 10, "02-19-2027");
+  session.UseDoorSys = true;
+  session.ExitInfoBased = false;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("killed at disk call " + std::to_string(n));
+    dir.Write("DOOR.SYS", old);
+    GetDorinfo("1", "");
+    const auto outcome = testsupport::RunKilledAt(n, [] { ChangeAccount({100, "X", "02-19-27"}); });
+    const std::string now = dir.Read("DOOR.SYS");
+    EXPECT_TRUE(now == old || now == upgraded) << now;
+    if (outcome != testsupport::Outcome::kKilled) {
+      EXPECT_EQ(outcome, testsupport::Outcome::kCompleted);
+      EXPECT_EQ(now, upgraded);
+      break;
+    }
+    ASSERT_LT(n, 20);
+  }
 }
 
 TEST_F(DoorSysFileTest, Door32SysNamesTheLineAndTakesDoorSysBesideItForTheResults) {

@@ -505,6 +505,73 @@ TEST_F(DropFilesTest, AKillDuringAnAccountOperationLeavesWholeFiles) {
   EXPECT_GE(kills, 4);
 }
 
+// The level, the flags and the date go into EXITINFO.BBS in one write and into DORINFO1.DEF in one
+// rewrite: a kill at any disk call leaves each file with the whole old account or the whole new one.
+TEST_F(DropFilesTest, AKillDuringTheUpgradeLeavesEachFileWhollyOldOrNew) {
+  ExitInfoRec rec;
+  rec.Set(R::kSecurityLevel, 20);
+  rec.Set(R::FlagSet(0), 0b0000'0010);
+  rec.Set(R::kSubDate, "01-01-93");
+  Start(StandardLines(), rec);
+  const std::string oldDorinfo = dir.Read("dorinfo1.def");
+  std::vector<std::string> lines = StandardLines();
+  lines[10] = "100";
+  const std::string newDorinfo = Dorinfo(lines);
+  int kills = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("killed at disk call " + std::to_string(n));
+    dir.Write("dorinfo1.def", oldDorinfo);
+    WriteExitInfo(rec);
+    const auto outcome = testsupport::RunKilledAt(n, [] { ChangeAccount({100, "X-", "02-19-27"}); });
+    const ExitInfoRec now = ExitInfoOnDisk();
+    const bool isOld = now.Get(R::kSecurityLevel) == 20 && now.Get(R::FlagSet(0)) == 0b10 && now.Get(R::kSubDate) == "01-01-93";
+    const bool isNew = now.Get(R::kSecurityLevel) == 100 && now.Get(R::FlagSet(0)) == 0b01 && now.Get(R::kSubDate) == "02-19-27";
+    EXPECT_TRUE(isOld || isNew);
+    const std::string dorinfo = dir.Read("dorinfo1.def");
+    EXPECT_TRUE(dorinfo == oldDorinfo || dorinfo == newDorinfo) << dorinfo;
+    if (outcome != testsupport::Outcome::kKilled) {
+      EXPECT_EQ(outcome, testsupport::Outcome::kCompleted);
+      EXPECT_TRUE(isNew);
+      EXPECT_EQ(dorinfo, newDorinfo);
+      break;
+    }
+    ++kills;
+    ASSERT_LT(kills, 20);
+  }
+  ChangeAccount({100, "X-", "02-19-27"});  // in this process: the session shows the flags written
+  EXPECT_EQ(session.FlagTexts[0], "X-------");
+}
+
+// A drop file that is no longer as it was read (another program rewriting it) is not written
+// back: EXITINFO.BBS of another size ends with 5, a DORINFO file with fewer lines with 4.
+TEST_F(DropFilesTest, ADropFileChangedSinceItWasReadIsNotWrittenBack) {
+  Start(StandardLines());
+  const platform::Bytes exitInfo = testsupport::FileBytes(dir.File("exitinfo.bbs"));
+  testsupport::WriteBytes(dir.File("exitinfo.bbs"), platform::Bytes(exitInfo.begin(), exitInfo.begin() + 1000));
+  try {
+    ChangeAccount({100, "X", ""});
+    ADD_FAILURE() << "written";
+  } catch (const platform::ProgramEnd& end) {
+    EXPECT_EQ(end.code, 5);
+    EXPECT_EQ(end.cause.step, "EXITINFO.BBS changed while the door ran (now 1000 bytes; read as 2363 bytes): nothing "
+                              "written to it");
+  }
+  EXPECT_EQ(testsupport::FileBytes(dir.File("exitinfo.bbs")).size(), 1000u);
+
+  Start(StandardLines());
+  std::vector<std::string> lines = StandardLines();
+  lines.resize(7);
+  dir.Write("dorinfo1.def", Dorinfo(lines));
+  try {
+    SetSecurityLevel(100);
+    ADD_FAILURE() << "written";
+  } catch (const platform::ProgramEnd& end) {
+    EXPECT_EQ(end.code, 4);
+    EXPECT_EQ(end.cause.step, "DORINFO1.DEF changed while the door ran (now 7 lines; read as 12 lines): nothing written to it");
+  }
+  EXPECT_EQ(dir.Read("dorinfo1.def"), Dorinfo(lines));
+}
+
 TEST_F(DropFilesTest, AFullDiskDuringTheDorinfoRewriteKeepsTheOldFile) {
   Start(StandardLines());
   const std::string oldDorinfo = dir.Read("dorinfo1.def");

@@ -303,4 +303,31 @@ TEST(CallbackCall, TheSystemStoppingTheDoorIsLoggedAsSuchWithTwoFiftyFive) {
               AllOf(HasSubstr("Terminated by the system"), Not(HasSubstr("Sysop Hit Ctrl-Break!"))));
 }
 
+// The steps after the right password, up to the door's last log lines: a SIGTERM or a SIGHUP at
+// any of them ends the door with 255 or 1 and the logs say so, the upgrade already written stays,
+// and the log says that too.
+TEST(CallbackCall, ASignalAfterThePasswordEndsWithItsCodeAndTheUpgradeStays) {
+  const struct {
+    int signo;
+    int exitCode;
+    const char* reason;
+  } signals[] = {{SIGTERM, 255, "Terminated by the system"}, {SIGHUP, 1, "Carrier Lost"}};
+  for (const char* step : {"logged back on", "Setting SubDate to", "VERIFIED.MSG Posted To", "WELCOME.MSG Posted To"}) {
+    for (const auto& signal : signals) {
+      SCOPED_TRACE(std::string(signal.reason) + " at " + step);
+      CallRig rig;
+      const auto call = rig.Run(FirstCallSteps() + AnswerCallBackSteps() + kRightPassword + "sleep 3\n", {},
+                                {step, "", signal.signo});
+      EXPECT_EQ(call.doorExit, signal.exitCode) << call.localScreen;
+      const std::vector<std::string> log = rig.ActivityLog();
+      if (signal.signo == SIGTERM) {
+        EXPECT_THAT(log, Contains("Terminated by the system"));
+      }
+      EXPECT_THAT(log, Contains("The upgrade was written before the end: it stays"));
+      EXPECT_THAT(rig.DoorFile("TELVER01.ERR"), HasSubstr(signal.reason));
+      EXPECT_EQ(rig.CallerRecord().Get(ExitInfoRec::kSecurityLevel), 100);
+    }
+  }
+}
+
 }  // namespace

@@ -1,8 +1,12 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <cerrno>
 #include <filesystem>
@@ -134,6 +138,58 @@ TEST_F(FilesTest, AReadOnlyFileIsNeitherWrittenNorReplaced) {
     EXPECT_FALSE(entry.path().string().ends_with(".tmp")) << entry.path();
   ::chmod(path.c_str(), 0644);
   EXPECT_TRUE(DosFile::TryOpen(path, OpenMode::kReadWrite)) << "writable again with its write permission";
+}
+
+// MayWriteInPlace and MayReplace say beforehand what a write would meet: the read-only attribute
+// (the mode's write bit, for root too) or a directory in which no file can be made. Root passes
+// every directory check, so that part is shown only to an ordinary user.
+TEST_F(FilesTest, WriteAccessIsKnownBeforeTheWrite) {
+  dir.Write("open.def", "x");
+  dir.Write("ro.def", "x");
+  ::chmod(dir.File("ro.def").c_str(), 0444);
+  EXPECT_TRUE(MayWriteInPlace(dir.File("OPEN.DEF")));
+  EXPECT_TRUE(MayReplace(dir.File("open.def")));
+  EXPECT_FALSE(MayWriteInPlace(dir.File("ro.def")));
+  EXPECT_FALSE(MayReplace(dir.File("ro.def")));
+  EXPECT_FALSE(MayWriteInPlace(dir.File("missing.def")));
+  if (::geteuid() == 0) return;
+  std::filesystem::create_directory(dir.File("shut"));
+  dir.Write("shut/in.def", "x");
+  ::chmod(dir.File("shut").c_str(), 0555);
+  EXPECT_TRUE(MayWriteInPlace(dir.File("shut/in.def")));
+  EXPECT_FALSE(MayReplace(dir.File("shut/in.def")));
+  ::chmod(dir.File("shut").c_str(), 0755);
+}
+
+// Temporary files of a rewrite that a killed process left are removed once that process is gone
+// and an hour has passed; everything else of a like name stays.
+TEST_F(FilesTest, StaleTemporaryFilesOfEndedProcessesAreRemoved) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);
+  const std::string gone = std::to_string(child);
+  const std::string alive = std::to_string(::getpid());
+  auto make = [this](const std::string& name, int ageSecs) {
+    dir.Write(name, "part");
+    const timespec times[2] = {{::time(nullptr) - ageSecs, 0}, {::time(nullptr) - ageSecs, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.File(name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+  };
+  make(".zq" + gone + "-17.tmp", 2 * 3600);          // removed
+  make(".zq" + gone + "-18.tmp", 10 * 60);           // too recent
+  make(".zq" + alive + "-19.tmp", 2 * 3600);         // its process still runs
+  make("zq" + gone + "-20.tmp", 2 * 3600);           // not the name of ours
+  make(".zq" + gone + "-21.tmp.keep", 2 * 3600);
+  make(".zq" + gone + "x-22.tmp", 2 * 3600);
+  make("DORINFO1.DEF", 2 * 3600);
+  std::filesystem::create_directory(dir.File(".zq" + gone + "-23.tmp"));
+  std::filesystem::create_symlink(dir.File("DORINFO1.DEF"), dir.File(".zq" + gone + "-24.tmp"));
+  EXPECT_EQ(RemoveStaleTemporaryFiles(dir.Path()), std::vector<std::string>{".zq" + gone + "-17.tmp"});
+  EXPECT_FALSE(dir.Exists(".zq" + gone + "-17.tmp"));
+  for (const std::string& kept : {".zq" + gone + "-18.tmp", ".zq" + alive + "-19.tmp", "zq" + gone + "-20.tmp",
+                                  ".zq" + gone + "-21.tmp.keep", ".zq" + gone + "x-22.tmp", ".zq" + gone + "-23.tmp",
+                                  ".zq" + gone + "-24.tmp", std::string("DORINFO1.DEF")})
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(dir.File(kept)))) << kept;
 }
 
 // The replaced file keeps the old one's mode and, where the program may set it, its group.
