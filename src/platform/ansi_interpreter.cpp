@@ -182,20 +182,15 @@ void AnsiInterpreter::Rendition::Select(const CsiSequence& s) {
 
 namespace {
 
-// The colour sequence ESC [ digits and ';' m at `at`, its parameters as the parser takes them;
-// its length, or 0 when something else stands there. `complete` is cleared for a sequence of
-// that form cut off by the end of the bytes.
-std::size_t ColourSequenceAt(std::string_view bytes, std::size_t at, CsiSequence& sequence, bool& complete) {
-  complete = true;
+// The length of the colour sequence ESC [ digits and ';' m at `at`, or 0 when something else
+// stands there or the bytes end inside it. Only its form is read.
+std::size_t ColourSequenceAt(std::string_view bytes, std::size_t at) {
   std::size_t i = at + 1;
-  if (i < bytes.size() && bytes[i] != '[') return 0;
-  sequence = CsiSequence{};
+  if (i >= bytes.size() || bytes[i] != '[') return 0;
   for (++i; i < bytes.size(); ++i) {
     if (bytes[i] == 'm') return i + 1 - at;
     if (!IsParameterByte(bytes[i])) return 0;
-    AddParameterByte(sequence, bytes[i]);
   }
-  complete = false;
   return 0;
 }
 
@@ -203,15 +198,13 @@ std::size_t ColourSequenceAt(std::string_view bytes, std::size_t at, CsiSequence
 bool PlainUpToLastLineEnd(std::string_view bytes) {
   const std::size_t lastEnd = bytes.rfind('\n');
   if (lastEnd == std::string_view::npos) return true;
-  CsiSequence unused;
-  bool complete = true;
   for (std::size_t at = FindControlByte(bytes, 0); at < lastEnd; at = FindControlByte(bytes, at)) {
     const char c = bytes[at];
     if (c == '\r' || c == '\n') {
       ++at;
       continue;
     }
-    const std::size_t length = c == '\x1b' ? ColourSequenceAt(bytes, at, unused, complete) : 0;
+    const std::size_t length = c == '\x1b' ? ColourSequenceAt(bytes, at) : 0;
     if (length == 0) return false;
     at += length;
   }
@@ -238,6 +231,7 @@ std::size_t AnsiInterpreter::SkipLinesScrolledOff(std::string_view bytes, int bo
   std::array<std::uint8_t, kCols> lastRow{};  // the colours of the last row, which its blanking keeps
   for (int c = 1; c <= kCols; ++c) lastRow[static_cast<std::size_t>(c - 1)] = screen_.At(bottom, c).attr;
   const std::string_view skipped = bytes.substr(0, cut);
+  CsiSequence sequence;  // each colour sequence's parameters in turn
   for (std::size_t at = 0; at < cut;) {
     const std::size_t control = FindControlByte(skipped, at);
     // Text from the cursor on; a character in the last column moves the cursor to the next line.
@@ -255,10 +249,11 @@ std::size_t AnsiInterpreter::SkipLinesScrolledOff(std::string_view bytes, int bo
       ++at;
       continue;
     }
-    CsiSequence sequence;
-    bool complete = true;
-    const std::size_t length = skipped[at] == '\x1b' ? ColourSequenceAt(skipped, at, sequence, complete) : 0;
+    const std::size_t length = skipped[at] == '\x1b' ? ColourSequenceAt(skipped, at) : 0;
     if (length == 0) return 0;
+    // Its parameters as the parser takes them: the bytes between ESC [ and m.
+    sequence.count = 0;
+    for (const char byte : skipped.substr(at + 2, length - 3)) AddParameterByte(sequence, byte);
     rendition.Select(sequence);
     at += length;
   }

@@ -148,18 +148,4 @@ std::size_t AnsiParser::TakeParameters(std::string_view bytes, std::size_t at) {
   return at;
 }
 
-void AddParameterByte(CsiSequence& sequence, char byte) {
-  if (sequence.count == 0) {
-    sequence.count = 1;
-    sequence.params[0] = -1;
-  }
-  if (byte == ';') {
-    // Past the last parameter there is room for, the digits add to the last one.
-    if (sequence.count < CsiSequence::kMaxParams) sequence.params[static_cast<std::size_t>(sequence.count++)] = -1;
-    return;
-  }
-  int& param = sequence.params[static_cast<std::size_t>(sequence.count - 1)];
-  param = std::min(std::max(param, 0) * 10 + (byte - '0'), CsiSequence::kMaxValue);
-}
-
 }  // namespace platform

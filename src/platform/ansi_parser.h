@@ -3,6 +3,7 @@
 // sequences with their parameters. Knows no screen. Table-driven (state, byte range, action, next
 // state); whatever it does not know is consumed and dropped. Every byte from 20h up prints, as
 // on a PC text screen (CP437 has glyphs there), so there are no 8-bit control codes.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -28,8 +29,21 @@ struct CsiSequence {
 
 // A digit or ';' of a sequence's parameters.
 constexpr bool IsParameterByte(char byte) { return byte == ';' || (byte >= '0' && byte <= '9'); }
-// Adds such a byte to the sequence's parameters, as the parser takes them.
-void AddParameterByte(CsiSequence& sequence, char byte);
+// Adds such a byte to the sequence's parameters, as the parser takes them. Inline: it runs for
+// every parameter byte of the stream.
+inline void AddParameterByte(CsiSequence& sequence, char byte) {
+  if (sequence.count == 0) {
+    sequence.count = 1;
+    sequence.params[0] = -1;
+  }
+  if (byte == ';') {
+    // Past the last parameter there is room for, the digits add to the last one.
+    if (sequence.count < CsiSequence::kMaxParams) sequence.params[static_cast<std::size_t>(sequence.count++)] = -1;
+    return;
+  }
+  int& param = sequence.params[static_cast<std::size_t>(sequence.count - 1)];
+  param = std::min(std::max(param, 0) * 10 + (byte - '0'), CsiSequence::kMaxValue);
+}
 
 class AnsiHandler {
  public:

@@ -105,28 +105,88 @@ TEST(ModelConsole, TheScreenIsWhatEveryByteMakesItWhereverItIsLookedAt) {
   }
 }
 
+// Passes over what it can of `stream` with the cursor on the last row, feeds the rest as the
+// console does, and compares with every byte interpreted; how many bytes were passed over.
+std::size_t ExpectPassingOverAsEveryByte(const std::string& stream, int lastRow) {
+  TextScreen skipped;
+  AnsiInterpreter skipping{skipped};
+  skipping.Feed(std::string(static_cast<std::size_t>(lastRow - 1), '\n'));  // the cursor on the last row
+  EagerModel eager;
+  eager.Write(std::string(static_cast<std::size_t>(lastRow - 1), '\n'), 0);
+  const std::size_t n = skipping.SkipLinesScrolledOff(stream, lastRow, lastRow != 25);
+  for (std::string_view rest = std::string_view(stream).substr(n); !rest.empty();) {
+    rest.remove_prefix(skipping.FeedAbove(rest, lastRow));
+    if (skipped.CursorRow() <= lastRow) continue;
+    const int col = skipped.CursorCol();
+    skipped.ScrollUpAndBlank(1, lastRow);
+    skipped.SetCursor(lastRow, col);
+  }
+  eager.Write(stream, lastRow == 25 ? 0 : lastRow);
+  ExpectSameScreen(eager.Screen(), skipped);
+  EXPECT_EQ(skipping.Attribute(), eager.Attribute());
+  return n;
+}
+
 TEST(ModelConsole, LinesOfTextAndColoursThatScrollOffArePassedOver) {
   const std::string stream = Stream(5, 2000, 0);
   for (const int lastRow : {23, 25}) {
     SCOPED_TRACE(lastRow);
-    TextScreen skipped;
-    AnsiInterpreter skipping{skipped};
-    skipping.Feed(std::string(static_cast<std::size_t>(lastRow - 1), '\n'));  // the cursor on the last row
-    EagerModel eager;
-    eager.Write(std::string(static_cast<std::size_t>(lastRow - 1), '\n'), 0);
-    const std::size_t n = skipping.SkipLinesScrolledOff(stream, lastRow, lastRow != 25);
-    EXPECT_GT(n, stream.size() * 9 / 10);
-    // The rest fed as the console feeds it.
-    for (std::string_view rest = std::string_view(stream).substr(n); !rest.empty();) {
-      rest.remove_prefix(skipping.FeedAbove(rest, lastRow));
-      if (skipped.CursorRow() <= lastRow) continue;
-      const int col = skipped.CursorCol();
-      skipped.ScrollUpAndBlank(1, lastRow);
-      skipped.SetCursor(lastRow, col);
+    EXPECT_GT(ExpectPassingOverAsEveryByte(stream, lastRow), stream.size() * 9 / 10);
+  }
+}
+
+// The colours the passed-over lines leave, and those they leave in the last row, for the ways a
+// selection can start again from the plain colours or carry on from those before.
+TEST(ModelConsole, PassedOverLinesLeaveTheColoursTheirSelectionsMake) {
+  // Lines of two colours each that fill the row in part, so the last row keeps colours of
+  // several lines.
+  auto lines = [](int count, const std::string& colour) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+      text += colour + std::string(static_cast<std::size_t>(10 + i % 50), static_cast<char>('a' + i % 26)) + "\x1b[44m" + "xy\r\n";
+    return text;
+  };
+  const std::string tail = lines(30, "\x1b[32m");  // 30 lines more: those above scroll out of sight
+  struct Case {
+    const char* what;
+    std::string skippedLines;
+  };
+  const Case cases[] = {
+      {"no reset", lines(40, "\x1b[1;33m") + "\x1b[5m\x1b[7;41m"},
+      {"a reset part-way", lines(20, "\x1b[1;5;33m") + "\x1b[0m" + lines(20, "\x1b[31m")},
+      {"a reset in the last skipped line", lines(40, "\x1b[1;5;7m") + "abc\x1b[m" + "def\r\n"},
+      {"selections after a reset in one sequence", lines(40, "\x1b[5;7m") + "\x1b[0;1;33mtext\r\n"},
+      {"empty parameters, each a reset", lines(40, "\x1b[1;5;46m") + "\x1b[33;;1mtext\r\n"},
+      {"more parameters than are kept: the digits join the last one",
+       lines(40, "\x1b[0m") + "\x1b[1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;3;4m\x1b[1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;4;;5mx\r\n"},
+      {"long lines that wrap, lines without CR", lines(40, "\x1b[35m") + std::string(170, 'w') + "\n" + "\x1b[45mz\n"},
+  };
+  for (const Case& c : cases) {
+    for (const int lastRow : {23, 25}) {
+      SCOPED_TRACE(std::string(c.what) + ", last row " + std::to_string(lastRow));
+      EXPECT_GT(ExpectPassingOverAsEveryByte(c.skippedLines + tail, lastRow), c.skippedLines.size() / 2);
     }
-    eager.Write(stream, lastRow == 25 ? 0 : lastRow);
-    ExpectSameScreen(eager.Screen(), skipped);
-    EXPECT_EQ(skipping.Attribute(), eager.Attribute());
+  }
+}
+
+// A write that ends inside a colour sequence: the next write finishes it before any of its lines
+// are passed over.
+TEST(ModelConsole, ASequenceCutAtTheEndOfAWriteIsFinishedByTheNext) {
+  std::string lines;
+  for (int i = 0; i < 60; ++i) lines += "\x1b[3" + std::to_string(i % 8) + "mline " + std::to_string(i) + "\r\n";
+  for (const int lastRow : {0, 23}) {
+    for (const std::string& cut : {std::string("\x1b"), std::string("\x1b["), std::string("\x1b[0;1;3")}) {
+      SCOPED_TRACE(std::to_string(lastRow) + " " + cut.substr(1));
+      const std::string rest = std::string("\x1b[0;1;33m").substr(cut.size()) + "x\r\n" + lines;
+      ModelConsole lazy;
+      EagerModel eager;
+      for (const std::string& write : {lines + cut, rest}) {
+        if (lastRow == 0) lazy.Write(write);
+        else lazy.WriteAbove(write, lastRow);
+        eager.Write(write, lastRow);
+        ExpectSameScreen(eager.Screen(), lazy.Screen());
+      }
+    }
   }
 }
 
