@@ -189,8 +189,9 @@ class FileShow {
 
   // The characters from i up to the next code, which pass unchanged; i moves onto the last.
   void AddPlainRun(std::string_view line, std::size_t& i) {
-    std::size_t end = platform::FindControlByte(line, i + 1);  // every code is a control byte
-    while (end < line.size() && !ActsAt(line, end)) end = platform::FindControlByte(line, end + 1);
+    // Every code is a control byte.
+    const std::size_t end = platform::FindFirstWhere<platform::byte_scan::ControlBytes>(
+        line, i + 1, [line](std::size_t at) { return ActsAt(line, at); });
     out_.Add(line.substr(i, end - i));
     i = end - 1;
   }

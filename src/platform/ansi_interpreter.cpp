@@ -11,6 +11,9 @@ namespace {
 constexpr int kRows = TextScreen::kRows;
 constexpr int kCols = TextScreen::kCols;
 constexpr int kTabWidth = 8;
+// Of lines that scroll out of sight, so many are read first for the colours they leave in the
+// last row: usually enough to reach all its columns.
+constexpr std::size_t kLinesReadFirst = 8;
 
 }  // namespace
 
@@ -180,38 +183,122 @@ void AnsiInterpreter::Rendition::Select(const CsiSequence& s) {
   }
 }
 
+bool AnsiInterpreter::Rendition::Resets(const CsiSequence& s) {
+  const int count = std::max(1, s.count);
+  for (int i = 0; i < count; ++i)
+    if (s.Param(i, 0) == 0) return true;
+  return false;
+}
+
 namespace {
 
 // The length of the colour sequence ESC [ digits and ';' m at `at`, or 0 when something else
 // stands there or the bytes end inside it. Only its form is read.
 std::size_t ColourSequenceAt(std::string_view bytes, std::size_t at) {
-  std::size_t i = at + 1;
-  if (i >= bytes.size() || bytes[i] != '[') return 0;
-  for (++i; i < bytes.size(); ++i) {
-    if (bytes[i] == 'm') return i + 1 - at;
-    if (!IsParameterByte(bytes[i])) return 0;
-  }
-  return 0;
+  if (at + 1 >= bytes.size() || bytes[at + 1] != '[') return 0;
+  const std::size_t final = SkipDigitsAndSemicolons(bytes, at + 2);
+  return final < bytes.size() && bytes[final] == 'm' ? final + 1 - at : 0;
 }
 
-// Whether the bytes up to their last line end are text, CR, LF and colour sequences only.
-bool PlainUpToLastLineEnd(std::string_view bytes) {
-  const std::size_t lastEnd = bytes.rfind('\n');
-  if (lastEnd == std::string_view::npos) return true;
-  for (std::size_t at = FindControlByte(bytes, 0); at < lastEnd; at = FindControlByte(bytes, at)) {
-    const char c = bytes[at];
-    if (c == '\r' || c == '\n') {
-      ++at;
-      continue;
-    }
-    const std::size_t length = c == '\x1b' ? ColourSequenceAt(bytes, at) : 0;
-    if (length == 0) return false;
-    at += length;
+// Whether every control byte before `end` is CR, LF or the ESC of a colour sequence (which may
+// end after `end`).
+bool PlainBefore(std::string_view bytes, std::size_t end) {
+  const auto notColour = [bytes](std::size_t at) { return bytes[at] != '\x1b' || ColourSequenceAt(bytes, at) == 0; };
+  return FindFirstWhere<byte_scan::ControlBytesButLineEnds>(bytes.substr(0, end), 0, notColour) == end;
+}
+
+// The parameters of the colour sequence at `at` of plain bytes, as the parser takes them.
+CsiSequence ColourParametersAt(std::string_view plain, std::size_t at) {
+  CsiSequence sequence;
+  for (std::size_t i = at + 2; plain[i] != 'm'; ++i) AddParameterByte(sequence, plain[i]);
+  return sequence;
+}
+
+// The column after `n` characters of text from `col`: a character in the last column moves the
+// cursor to the next line's first.
+int ColumnAfterText(int col, std::size_t n) {
+  return static_cast<int>((static_cast<std::size_t>(col - 1) + n) % kCols) + 1;
+}
+
+// The start of the line `lines` lines before the one starting at `to`, or 0.
+std::size_t StartOfLinesBefore(std::string_view plain, std::size_t to, std::size_t lines) {
+  std::size_t start = to;
+  for (std::size_t i = 0; i < lines && start > 0; ++i) {
+    const std::size_t end = start < 2 ? std::string_view::npos : plain.rfind('\n', start - 2);
+    start = end == std::string_view::npos ? 0 : end + 1;
   }
-  return true;
+  return start;
 }
 
 }  // namespace
+
+void AnsiInterpreter::LastRowColours::TakeUnreached(const LastRowColours& earlier) {
+  for (std::size_t c = 0; c < attr.size(); ++c) {
+    if (reached[c] || !earlier.reached[c]) continue;
+    attr[c] = earlier.attr[c];
+    reached[c] = true;
+  }
+}
+
+bool AnsiInterpreter::LastRowColours::AllReached() const {
+  return std::all_of(reached.begin(), reached.end(), [](bool r) { return r; });
+}
+
+AnsiInterpreter::PlainState AnsiInterpreter::PlainStateAt(std::string_view plain, std::size_t at) const {
+  PlainState state{rendition_, screen_.CursorCol()};
+  std::size_t selectFrom = 0;
+  for (std::size_t esc = at; esc > 0;) {
+    esc = plain.rfind('\x1b', esc - 1);
+    if (esc == std::string_view::npos) break;
+    if (Rendition::Resets(ColourParametersAt(plain, esc))) {
+      state.rendition = Rendition{};
+      selectFrom = esc;
+      break;
+    }
+  }
+  for (std::size_t esc = plain.find('\x1b', selectFrom); esc < at; esc = plain.find('\x1b', esc + 1))
+    state.rendition.Select(ColourParametersAt(plain, esc));
+  const std::size_t cr = at == 0 ? std::string_view::npos : plain.rfind('\r', at - 1);
+  std::size_t text = 0;
+  for (std::size_t from = cr == std::string_view::npos ? 0 : cr + 1; from < at;) {
+    const std::size_t control = std::min(FindControlByte(plain, from), at);
+    text += control - from;
+    from = control < at && plain[control] == '\x1b' ? control + ColourSequenceAt(plain, control) : control + 1;
+  }
+  if (cr != std::string_view::npos) state.col = 1;
+  state.col = ColumnAfterText(state.col, text);
+  return state;
+}
+
+void AnsiInterpreter::ColourLastRow(std::string_view plain, std::size_t from, std::size_t to, PlainState state,
+                                    LastRowColours& lastRow) {
+  for (std::size_t at = from; at < to;) {
+    const std::size_t control = std::min(FindControlByte(plain, at), to);
+    // Of a run longer than a row, only the last row's worth is left in sight.
+    std::size_t n = control - at;
+    if (n > kCols) {
+      state.col = ColumnAfterText(state.col, n - kCols);
+      n = kCols;
+    }
+    const std::uint8_t attr = state.rendition.Attribute();
+    while (n > 0) {
+      const std::size_t k = std::min(n, static_cast<std::size_t>(kCols - state.col + 1));
+      std::fill_n(lastRow.attr.begin() + (state.col - 1), k, attr);
+      std::fill_n(lastRow.reached.begin() + (state.col - 1), k, true);
+      n -= k;
+      state.col = ColumnAfterText(state.col, k);
+    }
+    at = control;
+    if (at >= to) break;
+    if (plain[at] == '\x1b') {
+      state.rendition.Select(ColourParametersAt(plain, at));
+      at += ColourSequenceAt(plain, at);
+      continue;
+    }
+    if (plain[at] == '\r') state.col = 1;
+    ++at;
+  }
+}
 
 std::size_t AnsiInterpreter::SkipLinesScrolledOff(std::string_view bytes, int bottom, bool blankKeepsColours) {
   if (parser_.CurrentState() != AnsiParser::State::kGround || screen_.CursorRow() != bottom) return 0;
@@ -225,43 +312,29 @@ std::size_t AnsiInterpreter::SkipLinesScrolledOff(std::string_view bytes, int bo
     cut = end;
   }
   ++cut;
-  if (!PlainUpToLastLineEnd(bytes.substr(cut))) return 0;
-  Rendition rendition = rendition_;
-  int col = screen_.CursorCol();
-  std::array<std::uint8_t, kCols> lastRow{};  // the colours of the last row, which its blanking keeps
-  for (int c = 1; c <= kCols; ++c) lastRow[static_cast<std::size_t>(c - 1)] = screen_.At(bottom, c).attr;
+  if (!PlainBefore(bytes, bytes.rfind('\n'))) return 0;
   const std::string_view skipped = bytes.substr(0, cut);
-  CsiSequence sequence;  // each colour sequence's parameters in turn
-  for (std::size_t at = 0; at < cut;) {
-    const std::size_t control = FindControlByte(skipped, at);
-    // Text from the cursor on; a character in the last column moves the cursor to the next line.
-    for (std::size_t n = control - at; n > 0;) {
-      const std::size_t k = std::min(n, static_cast<std::size_t>(kCols - col + 1));
-      if (blankKeepsColours) std::fill_n(lastRow.begin() + (col - 1), k, rendition.Attribute());
-      n -= k;
-      col += static_cast<int>(k);
-      if (col > kCols) col = 1;
+  const PlainState end = PlainStateAt(skipped, cut);
+  LastRowColours lastRow;
+  if (blankKeepsColours) {
+    // The last row's colours are those of the text that last reached each column: that of the
+    // last few skipped lines and, in the columns they leave, that of all the lines before, over
+    // the row's colours as they are now.
+    const std::size_t from = StartOfLinesBefore(skipped, cut, kLinesReadFirst);
+    ColourLastRow(skipped, from, cut, PlainStateAt(skipped, from), lastRow);
+    if (!lastRow.AllReached()) {
+      LastRowColours earlier;
+      for (int c = 1; c <= kCols; ++c) earlier.attr[static_cast<std::size_t>(c - 1)] = screen_.At(bottom, c).attr;
+      earlier.reached.fill(true);
+      ColourLastRow(skipped, 0, from, PlainStateAt(skipped, 0), earlier);
+      lastRow.TakeUnreached(earlier);
     }
-    at = control;
-    if (at >= cut) break;
-    if (skipped[at] == '\r') col = 1;
-    if (skipped[at] == '\r' || skipped[at] == '\n') {
-      ++at;
-      continue;
-    }
-    const std::size_t length = skipped[at] == '\x1b' ? ColourSequenceAt(skipped, at) : 0;
-    if (length == 0) return 0;
-    // Its parameters as the parser takes them: the bytes between ESC [ and m.
-    sequence.count = 0;
-    for (const char byte : skipped.substr(at + 2, length - 3)) AddParameterByte(sequence, byte);
-    rendition.Select(sequence);
-    at += length;
   }
   // Right after a line end's scroll: the last row is blank, in its kept colours or the new ones.
-  rendition_ = rendition;
+  rendition_ = end.rendition;
   for (int c = 1; c <= kCols; ++c)
-    screen_.Put(bottom, c, ' ', blankKeepsColours ? lastRow[static_cast<std::size_t>(c - 1)] : Attribute());
-  screen_.SetCursor(bottom, col);
+    screen_.Put(bottom, c, ' ', blankKeepsColours ? lastRow.attr[static_cast<std::size_t>(c - 1)] : Attribute());
+  screen_.SetCursor(bottom, end.col);
   return cut;
 }
 

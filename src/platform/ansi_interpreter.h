@@ -3,6 +3,7 @@
 // a DOS console with an ANSI driver shows it. Handles SGR colours (mapped to PC attributes),
 // cursor positioning and movement, save and restore, erase in display and line, and CR, LF, BS,
 // BEL, TAB and FF; everything else is consumed and ignored.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -27,7 +28,10 @@ class AnsiInterpreter final : private AnsiHandler {
   // and, where `blankKeepsColours` (the status line's scroll, which blanks the new last row in
   // the colours it had), the colours of the last row. Leaves the screen and the colours as
   // feeding the skipped bytes would have left them, the rows that the rest of the bytes scroll
-  // off excepted; how many bytes were skipped (none when the bytes are of another kind).
+  // off excepted; how many bytes were skipped (none when the bytes are of another kind). Of the
+  // skipped bytes, only the form of their control bytes is checked throughout; their ends are
+  // read for where the colours were last reset, the last CR and the text that last reached each
+  // column.
   std::size_t SkipLinesScrolledOff(std::string_view bytes, int bottom, bool blankKeepsColours);
   // The attribute text is written in now.
   std::uint8_t Attribute() const { return rendition_.Attribute(); }
@@ -51,7 +55,32 @@ class AnsiInterpreter final : private AnsiHandler {
     bool conceal = false;
     std::uint8_t Attribute() const;
     void Select(const CsiSequence& sequence);
+    // Whether the selection sets everything whatever was in force before: it holds a reset (a
+    // 0, or a parameter left empty).
+    static bool Resets(const CsiSequence& sequence);
   };
+
+  // Where text, CR, LF and colour sequences leave the cursor's column and the colours.
+  struct PlainState {
+    Rendition rendition;
+    int col;
+  };
+  // The colours text left in the columns of the last row, and which columns text reached.
+  struct LastRowColours {
+    std::array<std::uint8_t, TextScreen::kCols> attr{};
+    std::array<bool, TextScreen::kCols> reached{};
+    // Takes the earlier text's colours in the columns it reached and this did not.
+    void TakeUnreached(const LastRowColours& earlier);
+    bool AllReached() const;
+  };
+  // The state at `at` of `plain` (text, CR, LF and colour sequences only) fed from the cursor's
+  // column and the colours in force: from the colour sequences back to the last that resets and
+  // the text since the last CR, so only the end of the bytes before is read.
+  PlainState PlainStateAt(std::string_view plain, std::size_t at) const;
+  // The colours the text of plain[from, to) leaves in the columns of the last row, fed from
+  // `state` with the cursor on that row all along (each line end scrolls).
+  static void ColourLastRow(std::string_view plain, std::size_t from, std::size_t to, PlainState state,
+                            LastRowColours& lastRow);
 
   void SelectGraphicRendition(const CsiSequence& sequence) { rendition_.Select(sequence); }
   void EraseInDisplay(int mode);

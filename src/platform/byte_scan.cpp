@@ -1,11 +1,5 @@
 #include "platform/byte_scan.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include <bit>
-#include <cstdint>
 #include <cstring>
 
 namespace platform {
@@ -37,18 +31,30 @@ struct LineEnds {
   static bool Is(std::uint8_t byte) { return byte == '\r' || byte == '\n'; }
 };
 
-struct ControlBytes {
-#if defined(__SSE2__)
-  // A byte below 20h is the smaller of itself and 1Fh, compared without sign.
-  static unsigned InBlock(__m128i block) {
-    const __m128i controls = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(0x1F)), block);
-    return static_cast<unsigned>(_mm_movemask_epi8(controls));
-  }
-#endif
+struct ControlBytes : byte_scan::ControlBytes {
   // Taking 20h from every byte sets the top bit of a byte below 20h whose own top bit is clear.
   // The borrow may mark places above the first such byte wrongly, so only the lowest mark counts.
   static std::uint64_t InWord(std::uint64_t word) { return (word - kOnes * 0x20) & ~word & kTops; }
-  static bool Is(std::uint8_t byte) { return byte < 0x20; }
+};
+
+struct NeitherDigitNorSemicolon {
+#if defined(__SSE2__)
+  // A digit is a byte that 30h taken from it leaves at most 9, compared without sign.
+  static unsigned InBlock(__m128i block) {
+    const __m128i offset = _mm_sub_epi8(block, _mm_set1_epi8('0'));
+    const __m128i digits = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset);
+    const __m128i wanted = _mm_or_si128(digits, _mm_cmpeq_epi8(block, _mm_set1_epi8(';')));
+    return ~static_cast<unsigned>(_mm_movemask_epi8(wanted)) & 0xFFFF;
+  }
+#endif
+  // A digit's low seven bits carry into the top bit with 50h added and not with 46h, and its own
+  // top bit is clear; no byte's sum carries into the next byte.
+  static std::uint64_t InWord(std::uint64_t word) {
+    const std::uint64_t low = word & kLow7;
+    const std::uint64_t digits = ((low + kOnes * 0x50) & ~(low + kOnes * 0x46) & ~word) & kTops;
+    return ~(digits | BytesEqual(word, ';')) & kTops;
+  }
+  static bool Is(std::uint8_t byte) { return byte != ';' && (byte < '0' || byte > '9'); }
 };
 
 // The first byte of the kind at or after `from`.
@@ -77,5 +83,9 @@ std::size_t FindFirst(std::string_view bytes, std::size_t from) {
 std::size_t FindLineEnd(std::string_view bytes, std::size_t from) { return FindFirst<LineEnds>(bytes, from); }
 
 std::size_t FindControlByte(std::string_view bytes, std::size_t from) { return FindFirst<ControlBytes>(bytes, from); }
+
+std::size_t SkipDigitsAndSemicolons(std::string_view bytes, std::size_t from) {
+  return FindFirst<NeitherDigitNorSemicolon>(bytes, from);
+}
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "platform/console_output.h"
 #include "platform/curses_renderer.h"
@@ -27,19 +28,28 @@ TextScreen& ModelConsole::Screen() {
 
 void ModelConsole::Hold(std::string_view bytes, int lastRow) {
   if (bytes.empty()) return;
-  if (held_.empty() || held_.back().lastRow != lastRow) held_.push_back({std::string(), lastRow});
-  held_.back().bytes.append(bytes);
-  heldBytes_ += bytes.size();
-  if (heldBytes_ > kMostHeld) CatchUp();
+  if (held_.size() + bytes.size() > kMostHeld) CatchUp();
+  if (held_.capacity() < kMostHeld) held_.reserve(kMostHeld);
+  if (heldRuns_.empty() || heldRuns_.back().lastRow != lastRow) heldRuns_.push_back({0, lastRow});
+  heldRuns_.back().size += bytes.size();
+  held_.append(bytes);
+  if (held_.size() >= kMostHeld) CatchUp();  // one write of more than may be held
 }
 
 void ModelConsole::CatchUp() {
   if (held_.empty()) return;
-  // Taken first: the bell a byte rings may look at the screen again.
-  const std::vector<Held> held = std::move(held_);
+  // Taken first: the bell a byte rings may look at the screen, and so catch up, again.
+  std::string bytes = std::exchange(held_, std::move(spare_));
   held_.clear();
-  heldBytes_ = 0;
-  for (const Held& run : held) Interpret(run.bytes, run.lastRow);
+  const std::vector<HeldRun> runs = std::move(heldRuns_);
+  heldRuns_.clear();
+  std::string_view rest = bytes;
+  for (const HeldRun& run : runs) {
+    Interpret(rest.substr(0, run.size), run.lastRow);
+    rest.remove_prefix(run.size);
+  }
+  bytes.clear();
+  spare_ = std::move(bytes);
 }
 
 // Line by line until the cursor is on the last of the rows that scroll, the first line always

@@ -67,9 +67,9 @@ class ModelConsole : public LocalConsole {
   virtual void Emit(std::string_view) {}
 
  private:
-  // Bytes written and not interpreted yet, in runs written with the same last row (0: all rows).
-  struct Held {
-    std::string bytes;
+  // A stretch of the held bytes written with the same last row (0: all rows).
+  struct HeldRun {
+    std::size_t size;
     int lastRow;
   };
   // At most so much is held: the model then catches up, which keeps a long display's memory small.
@@ -81,8 +81,11 @@ class ModelConsole : public LocalConsole {
 
   TextScreen screen_;
   AnsiInterpreter driver_{screen_};
-  std::vector<Held> held_;
-  std::size_t heldBytes_ = 0;
+  std::string held_;  // bytes written and not interpreted yet
+  std::vector<HeldRun> heldRuns_;
+  // The buffer the last catch-up read, emptied: the next bytes are held in it, so a long display
+  // reuses the same two buffers rather than growing a new one for every catch-up.
+  std::string spare_;
 };
 
 // The headless console: the model is kept, and the local byte stream goes to the output

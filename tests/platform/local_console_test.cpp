@@ -108,11 +108,13 @@ TEST(ModelConsole, TheScreenIsWhatEveryByteMakesItWhereverItIsLookedAt) {
 // Passes over what it can of `stream` with the cursor on the last row, feeds the rest as the
 // console does, and compares with every byte interpreted; how many bytes were passed over.
 std::size_t ExpectPassingOverAsEveryByte(const std::string& stream, int lastRow) {
+  // The cursor on the last row, part-way along it, and colours in force.
+  const std::string before = std::string(static_cast<std::size_t>(lastRow - 1), '\n') + "\x1b[1;31mbefore";
   TextScreen skipped;
   AnsiInterpreter skipping{skipped};
-  skipping.Feed(std::string(static_cast<std::size_t>(lastRow - 1), '\n'));  // the cursor on the last row
+  skipping.Feed(before);
   EagerModel eager;
-  eager.Write(std::string(static_cast<std::size_t>(lastRow - 1), '\n'), 0);
+  eager.Write(before, 0);
   const std::size_t n = skipping.SkipLinesScrolledOff(stream, lastRow, lastRow != 25);
   for (std::string_view rest = std::string_view(stream).substr(n); !rest.empty();) {
     rest.remove_prefix(skipping.FeedAbove(rest, lastRow));
@@ -160,6 +162,12 @@ TEST(ModelConsole, PassedOverLinesLeaveTheColoursTheirSelectionsMake) {
       {"more parameters than are kept: the digits join the last one",
        lines(40, "\x1b[0m") + "\x1b[1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;3;4m\x1b[1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;4;;5mx\r\n"},
       {"long lines that wrap, lines without CR", lines(40, "\x1b[35m") + std::string(170, 'w') + "\n" + "\x1b[45mz\n"},
+      {"a whole row many lines before the last", "\x1b[41m" + std::string(80, 'r') + "\r\n" + lines(40, "\x1b[0;36m")},
+      {"many lines without CR, the column carried from line to line", [] {
+         std::string text = "\x1b[0m";
+         for (int i = 0; i < 60; ++i) text += "\x1b[3" + std::to_string(i % 8) + "m" + std::string(static_cast<std::size_t>(7 + i % 13), 'n') + "\n";
+         return text;
+       }()},
   };
   for (const Case& c : cases) {
     for (const int lastRow : {23, 25}) {
