@@ -3,8 +3,6 @@
 #include "platform/console_output.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -20,35 +18,15 @@ namespace {
 
 class ConsoleOutputTest : public ::testing::Test {
  protected:
-  ConsoleOutputTest() {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-    EXPECT_GE(master_, 0);
-    EXPECT_EQ(::grantpt(master_), 0);
-    EXPECT_EQ(::unlockpt(master_), 0);
-    terminal_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
-    EXPECT_GE(terminal_, 0);
-  }
-  ~ConsoleOutputTest() override {
-    ::close(terminal_);
-    ::close(master_);
-  }
+  ConsoleOutputTest() { EXPECT_GE(terminal_, 0); }
+  ~ConsoleOutputTest() override { ::close(terminal_); }
 
-  void FillTerminal() { testsupport::FillTerminal(::ptsname(master_)); }
+  void FillTerminal() { testsupport::FillTerminal(pty_.Name()); }
   // What has arrived on the other side.
-  std::string Arrived() {
-    std::string out;
-    pollfd entry{master_, POLLIN, 0};
-    while (::poll(&entry, 1, 100) > 0) {
-      char buffer[65536];
-      const ssize_t n = ::read(master_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      out.append(buffer, static_cast<std::size_t>(n));
-    }
-    return out;
-  }
+  std::string Arrived() { return pty_.Received(100); }
 
-  int master_ = -1;
-  int terminal_ = -1;
+  testsupport::PseudoTerminal pty_{testsupport::PseudoTerminal::Modes::kAsCreated};
+  int terminal_ = ::open(pty_.Name().c_str(), O_RDWR | O_NOCTTY);
 };
 
 TEST_F(ConsoleOutputTest, ATerminalThatTakesNothingForTheBoundIsDroppedAndWritesReturnAtOnce) {

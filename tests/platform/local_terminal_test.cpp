@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "support/delayed_answering_terminal.h"
+#include "support/pseudo_terminal.h"
 #include "support/scoped_env.h"
 
 namespace platform {
@@ -38,31 +38,11 @@ class LocalTerminalTest : public ::testing::Test {
   }
 
  protected:
-  LocalTerminalTest() {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-    EXPECT_GE(master_, 0);
-    EXPECT_EQ(::grantpt(master_), 0);
-    EXPECT_EQ(::unlockpt(master_), 0);
-    terminal_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
-    EXPECT_GE(terminal_, 0);
-  }
-  ~LocalTerminalTest() override {
-    ::close(terminal_);
-    ::close(master_);
-  }
+  LocalTerminalTest() { EXPECT_GE(terminal_, 0); }
+  ~LocalTerminalTest() override { ::close(terminal_); }
 
   // What the program sent to the terminal so far.
-  std::string Sent() {
-    std::string out;
-    pollfd p{master_, POLLIN, 0};
-    while (::poll(&p, 1, 100) > 0) {
-      char buffer[4096];
-      const ssize_t n = ::read(master_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      out.append(buffer, static_cast<std::size_t>(n));
-    }
-    return out;
-  }
+  std::string Sent() { return pty_.Received(100); }
   termios Modes() const {
     termios t{};
     ::tcgetattr(terminal_, &t);
@@ -71,8 +51,8 @@ class LocalTerminalTest : public ::testing::Test {
 
   testsupport::ScopedEnv term_{"TERM", "xterm"};
   RealClock clock_;
-  int master_ = -1;
-  int terminal_ = -1;
+  testsupport::PseudoTerminal pty_{testsupport::PseudoTerminal::Modes::kAsCreated};
+  int terminal_ = ::open(pty_.Name().c_str(), O_RDWR | O_NOCTTY);
 };
 
 bool SameModes(const termios& a, const termios& b) {

@@ -12,11 +12,11 @@
 
 namespace testsupport {
 
-PseudoTerminal::PseudoTerminal() {
+PseudoTerminal::PseudoTerminal(Modes modes) {
   master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
   if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) throw std::runtime_error("no pseudo-terminal");
   name_ = ::ptsname(master_);
-  // This side raw too, so what the door sends arrives unchanged.
+  if (modes == Modes::kAsCreated) return;
   termios t{};
   ::tcgetattr(master_, &t);
   ::cfmakeraw(&t);

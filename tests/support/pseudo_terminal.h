@@ -10,7 +10,10 @@ namespace testsupport {
 
 class PseudoTerminal {
  public:
-  PseudoTerminal();
+  // Raw, so what the door sends arrives unchanged, or with the modes a new terminal has, for a
+  // test of what a program does to them.
+  enum class Modes { kRaw, kAsCreated };
+  explicit PseudoTerminal(Modes modes = Modes::kRaw);
   ~PseudoTerminal();
   PseudoTerminal(const PseudoTerminal&) = delete;
   PseudoTerminal& operator=(const PseudoTerminal&) = delete;
