@@ -7,6 +7,7 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/callback_config.h"
@@ -71,9 +72,16 @@ TEST_P(TelsetupInLocale, DrawsInTheLocalesCharacterSetAndStoresTypedCharactersAs
   ASSERT_TRUE(term.Pump(10000, "[ System Information ]"));
   term.Type(kDown);
   ASSERT_TRUE(term.Pump(10000, "Please Enter the Location of your BBS"));
-  for (char ch : c.typed) {  // one key at a time, as typed
-    term.Type(std::string(1, ch));
+  // One key at a time, as typed: a terminal sends each character's bytes together, and a UTF-8
+  // character cut apart for longer than the keyboard's wait would be two refused bytes.
+  const bool utf8 = std::string_view(c.locale).ends_with("UTF-8");
+  for (std::size_t at = 0; at < c.typed.size();) {
+    std::size_t length = 1;
+    while (utf8 && at + length < c.typed.size() && (static_cast<unsigned char>(c.typed[at + length]) & 0xC0) == 0x80)
+      ++length;
+    term.Type(c.typed.substr(at, length));
     term.Pump(5);
+    at += length;
   }
   EXPECT_EQ(term.Pump(3000, kRefusal), c.refused);
   term.Type(kF10);
