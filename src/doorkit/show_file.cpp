@@ -11,6 +11,7 @@
 #include "doorkit/exit_codes.h"
 #include "doorkit/fossil.h"
 #include "doorkit/input.h"
+#include "doorkit/lines_as_they_stand.h"
 #include "doorkit/macro_values.h"
 #include "doorkit/output.h"
 #include "doorkit/session.h"
@@ -101,6 +102,11 @@ class ShowOutput {
   ShowOutput& operator=(const ShowOutput&) = delete;
 
   void Add(std::string_view bytes) {
+    // A block's worth that comes whole goes out as it is, without a copy.
+    if (block_.empty() && bytes.size() >= blockBytes_) {
+      Send(bytes);
+      return;
+    }
     block_.append(bytes);
     if (block_.size() >= blockBytes_) Flush();
   }
@@ -108,19 +114,26 @@ class ShowOutput {
   void Flush() {
     flushed_ = true;
     if (block_.empty()) return;
-    ComSendText(block_);
-    if (Session().Snoop) ShowLocally(block_);
+    Send(block_);
     block_.clear();
+  }
+
+  // What the block takes before it goes out.
+  std::size_t Room() const { return blockBytes_ - block_.size(); }
+  // Whether Flush ran since the last call, even with nothing to send.
+  bool TakeFlushed() { return std::exchange(flushed_, false); }
+
+ private:
+  void Send(std::string_view bytes) {
+    flushed_ = true;
+    ComSendText(bytes);
+    if (Session().Snoop) ShowLocally(bytes);
     // A real serial port's driver takes far more than a second of a slow line: the display waits
     // there until about half a second is left, so that with the next block at most about a
     // second and a half is ever queued ahead of a key or a hang-up.
     WaitForLineToCatchUp(lineBytesPerSecond_ / 2, lineBytesPerSecond_);
   }
 
-  // Whether Flush ran since the last call, even with nothing to send.
-  bool TakeFlushed() { return std::exchange(flushed_, false); }
-
- private:
   static void ShowLocally(std::string_view bytes) {
     if (Session().StatusLineOn) {
       KitConsole().WriteAbove(bytes, kLastTextRow);
@@ -168,6 +181,15 @@ class FileShow {
     }
     out_.Add("\r\n");
     return PauseCheck();
+  }
+
+  // Shows the whole lines at the start of `ahead` that go out as they stand, in one piece, up to
+  // the one that fills the block; how many bytes they take. None while pages are counted.
+  std::size_t ShowLinesAsTheyStand(std::string_view ahead) {
+    if (promptColor_ != kNoColor) return 0;
+    const std::size_t n = LinesAsTheyStand(ahead, kMaxLine, out_.Room());
+    if (n > 0) out_.Add(ahead.substr(0, n));
+    return n;
   }
 
   // Sends what is gathered, before the periodic check or the end of the display.
@@ -369,7 +391,7 @@ std::optional<std::string> ShowFile(Fg textColor, int pauseMode, Fg promptColor,
   platform::TextLineReader reader(*file);
   std::string_view line;
   std::int64_t nextCheckMs = KitClock().SteadyMs();
-  while (reader.Next(line, kMaxLine)) {
+  for (;;) {
     // A long file keeps the clock, the time limit and the carrier watch going: a hang-up ends it
     // within one check interval. The clock is read only when time may have passed, not for every
     // line, which costs a few per cent of a display.
@@ -385,6 +407,12 @@ std::optional<std::string> ShowFile(Fg textColor, int pauseMode, Fg promptColor,
       }
       nextCheckMs = KitClock().SteadyMs() + kCheckIntervalMs;
     }
+    // Lines that go out as they stand are taken many at a time, the others one by one.
+    if (const std::size_t taken = show.ShowLinesAsTheyStand(reader.Ahead())) {
+      reader.PassOver(taken);
+      continue;
+    }
+    if (!reader.Next(line, kMaxLine)) break;
     if (!show.ShowLine(line)) {
       PresentLocalScreen();
       return std::nullopt;

@@ -616,6 +616,16 @@ bool TextLineReader::Next(std::string_view& line, std::size_t maxLength) {
   }
 }
 
+std::string_view TextLineReader::Ahead() {
+  if (!ToLineStart()) return {};
+  return {reinterpret_cast<const char*>(buffer_.data()) + pos_, buffer_.size() - pos_};
+}
+
+void TextLineReader::PassOver(std::size_t n) {
+  pos_ += n;
+  afterCr_ = n > 0 && buffer_[pos_ - 1] == '\r';
+}
+
 bool TextLineReader::Next(std::string& line, std::size_t maxLength) {
   std::string_view view;
   if (!Next(view, maxLength)) return false;

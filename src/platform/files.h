@@ -147,6 +147,11 @@ class TextLineReader {
   // lines holding one: a text search of the block passes over the lines before the first that
   // holds one, instead of handing them out one by one.
   void SkipLinesWithout(std::span<const std::string> texts) { wanted_.assign(texts.begin(), texts.end()); }
+  // The rest of the block read last, from the start of the next line, for a reader that takes
+  // many whole lines at once; empty when no line is left. It holds until the next call.
+  std::string_view Ahead();
+  // Moves on past the first n bytes of Ahead(), which end with a line end.
+  void PassOver(std::size_t n);
 
  private:
   bool Fill();

@@ -301,16 +301,21 @@ std::vector<std::string> LinesOneByteAtATime(std::string_view text, std::size_t 
   return lines;
 }
 
-TEST_F(FilesTest, TextLinesThatRunAcrossTheReadBlocks) {
-  constexpr std::size_t kBlock = 64 * 1024;
-  // A line ending in CR as the last byte of the first block, its LF first in the second; a line
-  // longer than a block; lines of every length and ending after them; a ^Z in the fourth block.
-  std::string text = std::string(kBlock - 1, 'a') + "\r\n";
-  text += std::string(kBlock + 10, 'b') + "\n";
+constexpr std::size_t kReadBlock = 64 * 1024;
+
+// A line ending in CR as the last byte of the first block the reader reads, its LF first in the
+// second; a line longer than a block; lines of every length and ending after them; "tail" and a
+// ^Z in the fourth block.
+std::string LinesAcrossTheReadBlocks() {
+  std::string text = std::string(kReadBlock - 1, 'a') + "\r\n";
+  text += std::string(kReadBlock + 10, 'b') + "\n";
   const char* ends[] = {"\r\n", "\n", "\r", "\r\r\n"};
-  for (int i = 0; text.size() < 3 * kBlock + 500; ++i) text += std::string(i % 300, 'c' + i % 20) + ends[i % 4];
-  const std::string beforeEof = text;
-  text += "tail\x1a" + std::string(kBlock, 'z') + "\r\n";
+  for (int i = 0; text.size() < 3 * kReadBlock + 500; ++i) text += std::string(i % 300, 'c' + i % 20) + ends[i % 4];
+  return text + "tail\x1a" + std::string(kReadBlock, 'z') + "\r\n";
+}
+
+TEST_F(FilesTest, TextLinesThatRunAcrossTheReadBlocks) {
+  const std::string text = LinesAcrossTheReadBlocks();
   dir.Write("BIG", text);
   for (const std::size_t maxLength : {std::size_t{20}, std::size_t{255}, SIZE_MAX}) {
     SCOPED_TRACE(maxLength);
@@ -325,7 +330,33 @@ TEST_F(FilesTest, TextLinesThatRunAcrossTheReadBlocks) {
   std::string_view view;
   std::size_t count = 0;
   while (reader.Next(view, 255)) ++count;
-  EXPECT_EQ(count, LinesOneByteAtATime(beforeEof, 255).size() + 1);
+  EXPECT_EQ(count, LinesOneByteAtATime(text, 255).size());
+}
+
+// Whole lines passed over in the block, in turn with lines read one by one, as the text-file
+// display takes them: a line passed over up to its CR at the end of a block leaves its LF,
+// first in the next block, to be passed over too.
+TEST_F(FilesTest, WholeLinesPassedOverInTurnWithLinesReadOneByOne) {
+  const std::string text = LinesAcrossTheReadBlocks();
+  dir.Write("BIG", text);
+  const DosFile file = DosFile::Open(dir.File("BIG"), OpenMode::kRead);
+  TextLineReader reader(file);
+  std::vector<std::string> lines;
+  for (int turn = 0;; ++turn) {
+    const std::string_view ahead = reader.Ahead();
+    const std::size_t end = ahead.find_first_of("\r\n");
+    if (turn % 2 == 0 && end != std::string_view::npos) {
+      const bool crLf = ahead[end] == '\r' && end + 1 < ahead.size() && ahead[end + 1] == '\n';
+      lines.emplace_back(ahead.substr(0, end));
+      reader.PassOver(end + (crLf ? 2 : 1));
+      continue;
+    }
+    std::string_view line;
+    if (!reader.Next(line)) break;
+    lines.emplace_back(line);
+  }
+  EXPECT_EQ(lines, LinesOneByteAtATime(text, SIZE_MAX));
+  EXPECT_TRUE(reader.Ahead().empty());
 }
 
 TEST(DosErrors, ErrnoMapsToTheRunTimeNumbers) {
