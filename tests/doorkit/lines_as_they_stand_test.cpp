@@ -38,16 +38,16 @@ TEST(LinesAsTheyStand, TakesWholeLinesThatNeedNothingDone) {
       {"no line end", 0},
       {"one\r\ntwo\r\nthree", 10},
       {"\r\n\r\n", 4},
-      {"\n", 0},                                   // an LF without its CR
-      {"one\r\ntwo\nthree\r\n", 5},                // the second ends in LF alone
-      {"one\r\ntwo\rthree\r\n", 5},                // a CR alone
-      {"one\r\n" + esc + "[1;33mtwo\r\n", 17},      // colours pass
-      {"one\r\n" + esc + "[2Jtwo\r\n", 5},          // a clear acts
+      {"\n", 0},                                // an LF without its CR
+      {"one\r\ntwo\nthree\r\n", 5},             // the second ends in LF alone
+      {"one\r\ntwo\rthree\r\n", 5},             // a CR alone
+      {"one\r\n" + esc + "[1;33mtwo\r\n", 17},  // colours pass
+      {"one\r\n" + esc + "[2Jtwo\r\n", 5},      // a clear acts
       {"one\r\n" + esc + "[2jtwo\r\n", 5},
-      {"one\r\n" + esc + "[2;1Htwo\r\n", 16},       // a cursor move passes
-      {"one\r\ntw\x01o\r\n", 5},                   // a code
-      {"one\r\n\x07\r\n", 5},                      // any other control byte too
-      {"\xdb\xb2\xb1\xb0\r\n", 6},                 // CP437 art
+      {"one\r\n" + esc + "[2;1Htwo\r\n", 16},                                  // a cursor move passes
+      {"one\r\ntw\x01o\r\n", 5},                                               // a code
+      {"one\r\n\x07\r\n", 5},                                                  // any other control byte too
+      {"\xdb\xb2\xb1\xb0\r\n", 6},                                             // CP437 art
       {std::string(255, 'x') + "\r\n" + std::string(256, 'y') + "\r\n", 257},  // the cut at 255
   };
   for (const Case& c : cases) {
