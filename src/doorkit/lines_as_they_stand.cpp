@@ -4,9 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/byte_scan.h"
 
 namespace doorkit {
 namespace {
@@ -33,7 +31,7 @@ StepMarks MarkStep(const char* step) {
     };
     const __m128i bytes = load(0);
     const __m128i next = load(1);
-    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);
+    const __m128i control = platform::byte_scan::ControlBytes::Marks(bytes);
     const __m128i esc = is(bytes, '\x1b');
     const __m128i cr = is(bytes, '\r');
     const __m128i lf = is(bytes, '\n');
@@ -52,7 +50,8 @@ StepMarks MarkStep(const char* step) {
   StepMarks marks;
   for (std::size_t i = 0; i < kStep; ++i) {
     const auto byte = static_cast<std::uint8_t>(step[i]);
-    const bool otherControl = byte < 0x20 && byte != '\x1b' && byte != '\r' && byte != '\n';
+    const bool otherControl =
+        platform::byte_scan::ControlBytes::Is(byte) && byte != '\x1b' && byte != '\r' && byte != '\n';
     const bool unpaired = (byte == '\r') != (step[i + 1] == '\n');
     const bool clear = byte == '\x1b' && step[i + 1] == '[' && step[i + 2] == '2' && (step[i + 3] | 0x20) == 'j';
     if (otherControl || unpaired || clear) marks.refused |= std::uint64_t{1} << i;

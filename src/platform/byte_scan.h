@@ -26,9 +26,9 @@ namespace byte_scan {
 // the smaller of itself and 1Fh, compared without sign.
 struct ControlBytes {
 #if defined(__SSE2__)
-  static unsigned InBlock(__m128i block) {
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(0x1F)), block)));
-  }
+  // Each byte of the block all ones where it is a control byte, for a caller combining kinds.
+  static __m128i Marks(__m128i block) { return _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(0x1F)), block); }
+  static unsigned InBlock(__m128i block) { return static_cast<unsigned>(_mm_movemask_epi8(Marks(block))); }
 #endif
   static bool Is(std::uint8_t byte) { return byte < 0x20; }
 };
