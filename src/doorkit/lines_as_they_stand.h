@@ -6,10 +6,10 @@
 
 namespace doorkit {
 
-// The length of the longest start of `text` made of whole lines that a display sends as they
+// The length of the longest start of `text` made of colour lines that a display sends as they
 // stand: each ends in CR LF, holds at most maxLength characters and no control byte but the ESC
-// of a sequence other than a clear (ESC[2J, the J in either case). The lines are taken up to the
-// first whose end reaches `enough` bytes.
+// of a colour sequence (ESC [, digits and ';', m). The lines are taken up to the first whose end
+// reaches `enough` bytes.
 std::size_t LinesAsTheyStand(std::string_view text, std::size_t maxLength, std::size_t enough);
 
 }  // namespace doorkit

@@ -101,20 +101,14 @@ class ShowOutput {
   ShowOutput(const ShowOutput&) = delete;
   ShowOutput& operator=(const ShowOutput&) = delete;
 
-  void Add(std::string_view bytes) {
-    // A block's worth that comes whole goes out as it is, without a copy.
-    if (block_.empty() && bytes.size() >= blockBytes_) {
-      Send(bytes);
-      return;
-    }
-    block_.append(bytes);
-    if (block_.size() >= blockBytes_) Flush();
-  }
+  void Add(std::string_view bytes) { Gather(bytes, platform::TextForm::kUnchecked); }
+  // Colour lines, which the local screen's model then takes without checking them again.
+  void AddColourLines(std::string_view bytes) { Gather(bytes, platform::TextForm::kColourLines); }
 
   void Flush() {
     flushed_ = true;
     if (block_.empty()) return;
-    Send(block_);
+    Send(block_, blockForm_);
     block_.clear();
   }
 
@@ -124,19 +118,34 @@ class ShowOutput {
   bool TakeFlushed() { return std::exchange(flushed_, false); }
 
  private:
-  void Send(std::string_view bytes) {
+  void Gather(std::string_view bytes, platform::TextForm form) {
+    // A block's worth that comes whole goes out as it is, without a copy.
+    if (block_.empty() && bytes.size() >= blockBytes_) {
+      Send(bytes, form);
+      return;
+    }
+    // A block is of colour lines when all that it gathered is.
+    blockForm_ = block_.empty() || form == blockForm_ ? form : platform::TextForm::kUnchecked;
+    block_.append(bytes);
+    if (block_.size() >= blockBytes_) Flush();
+  }
+
+  void Send(std::string_view bytes, platform::TextForm form) {
     flushed_ = true;
     ComSendText(bytes);
-    if (Session().Snoop) ShowLocally(bytes);
+    if (Session().Snoop) ShowLocally(bytes, form);
     // A real serial port's driver takes far more than a second of a slow line: the display waits
     // there until about half a second is left, so that with the next block at most about a
     // second and a half is ever queued ahead of a key or a hang-up.
     WaitForLineToCatchUp(lineBytesPerSecond_ / 2, lineBytesPerSecond_);
   }
 
-  static void ShowLocally(std::string_view bytes) {
-    if (Session().StatusLineOn) {
-      KitConsole().WriteAbove(bytes, kLastTextRow);
+  static void ShowLocally(std::string_view bytes, platform::TextForm form) {
+    const int lastRow = Session().StatusLineOn ? kLastTextRow : 0;
+    if (form == platform::TextForm::kColourLines) {
+      KitConsole().WriteColourLines(bytes, lastRow);
+    } else if (lastRow != 0) {
+      KitConsole().WriteAbove(bytes, lastRow);
     } else {
       KitConsole().Write(bytes);
     }
@@ -147,6 +156,7 @@ class ShowOutput {
   std::size_t blockBytes_;
   std::size_t lineBytesPerSecond_;  // 0 when the board gave no speed
   std::string block_;
+  platform::TextForm blockForm_ = platform::TextForm::kUnchecked;
   bool flushed_ = true;  // so that the first line looks at the clock
 };
 
@@ -188,7 +198,7 @@ class FileShow {
   std::size_t ShowLinesAsTheyStand(std::string_view ahead) {
     if (promptColor_ != kNoColor) return 0;
     const std::size_t n = LinesAsTheyStand(ahead, kMaxLine, out_.Room());
-    if (n > 0) out_.Add(ahead.substr(0, n));
+    if (n > 0) out_.AddColourLines(ahead.substr(0, n));
     return n;
   }
 
@@ -408,7 +418,7 @@ std::optional<std::string> ShowFile(Fg textColor, int pauseMode, Fg promptColor,
       nextCheckMs = KitClock().SteadyMs() + kCheckIntervalMs;
     }
     // Lines that go out as they stand are taken many at a time, the others one by one.
-    if (const std::size_t taken = show.ShowLinesAsTheyStand(reader.Ahead())) {
+    if (const std::size_t taken = show.ShowLinesAsTheyStand(reader.Ahead(kMaxLine))) {
       reader.PassOver(taken);
       continue;
     }

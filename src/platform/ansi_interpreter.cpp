@@ -207,10 +207,11 @@ bool PlainBefore(std::string_view bytes, std::size_t end) {
   return FindFirstWhere<byte_scan::ControlBytesButLineEnds>(bytes.substr(0, end), 0, notColour) == end;
 }
 
-// The parameters of the colour sequence at `at` of plain bytes, as the parser takes them.
+// The parameters of the colour sequence at `at` of plain bytes, as the parser takes them; never read
+// past the bytes' end.
 CsiSequence ColourParametersAt(std::string_view plain, std::size_t at) {
   CsiSequence sequence;
-  for (std::size_t i = at + 2; plain[i] != 'm'; ++i) AddParameterByte(sequence, plain[i]);
+  for (std::size_t i = at + 2; i < plain.size() && plain[i] != 'm'; ++i) AddParameterByte(sequence, plain[i]);
   return sequence;
 }
 
@@ -300,7 +301,8 @@ void AnsiInterpreter::ColourLastRow(std::string_view plain, std::size_t from, st
   }
 }
 
-std::size_t AnsiInterpreter::SkipLinesScrolledOff(std::string_view bytes, int bottom, bool blankKeepsColours) {
+std::size_t AnsiInterpreter::SkipLinesScrolledOff(std::string_view bytes, int bottom, bool blankKeepsColours,
+                                                  TextForm form) {
   if (parser_.CurrentState() != AnsiParser::State::kGround || screen_.CursorRow() != bottom) return 0;
   // The cut follows the line end that leaves `bottom` line ends after it: they scroll every row
   // that the skipped lines leave on the screen out of sight.
@@ -312,7 +314,7 @@ std::size_t AnsiInterpreter::SkipLinesScrolledOff(std::string_view bytes, int bo
     cut = end;
   }
   ++cut;
-  if (!PlainBefore(bytes, bytes.rfind('\n'))) return 0;
+  if (form != TextForm::kColourLines && !PlainBefore(bytes, bytes.rfind('\n'))) return 0;
   const std::string_view skipped = bytes.substr(0, cut);
   const PlainState end = PlainStateAt(skipped, cut);
   LastRowColours lastRow;

@@ -13,6 +13,15 @@
 
 namespace platform {
 
+// What the writer of some bytes knows of them.
+enum class TextForm {
+  kUnchecked,
+  // Whole lines of text and colour sequences (ESC [, digits and ';', m), each ending in CR LF,
+  // with no other control byte: a writer that has looked at every byte says so, and the bytes
+  // need not be checked again.
+  kColourLines,
+};
+
 class AnsiInterpreter final : private AnsiHandler {
  public:
   explicit AnsiInterpreter(TextScreen& screen);
@@ -29,10 +38,10 @@ class AnsiInterpreter final : private AnsiHandler {
   // the colours it had), the colours of the last row. Leaves the screen and the colours as
   // feeding the skipped bytes would have left them, the rows that the rest of the bytes scroll
   // off excepted; how many bytes were skipped (none when the bytes are of another kind). Of the
-  // skipped bytes, only the form of their control bytes is checked throughout; their ends are
-  // read for where the colours were last reset, the last CR and the text that last reached each
-  // column.
-  std::size_t SkipLinesScrolledOff(std::string_view bytes, int bottom, bool blankKeepsColours);
+  // skipped bytes, only the form of their control bytes is checked throughout (not even that for
+  // colour lines); their ends are read for where the colours were last reset, the last CR and the
+  // text that last reached each column.
+  std::size_t SkipLinesScrolledOff(std::string_view bytes, int bottom, bool blankKeepsColours, TextForm form);
   // The attribute text is written in now.
   std::uint8_t Attribute() const { return rendition_.Attribute(); }
   // Called for each BEL.

@@ -39,12 +39,8 @@ struct ControlBytes : byte_scan::ControlBytes {
 
 struct NeitherDigitNorSemicolon {
 #if defined(__SSE2__)
-  // A digit is a byte that 30h taken from it leaves at most 9, compared without sign.
   static unsigned InBlock(__m128i block) {
-    const __m128i offset = _mm_sub_epi8(block, _mm_set1_epi8('0'));
-    const __m128i digits = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset);
-    const __m128i wanted = _mm_or_si128(digits, _mm_cmpeq_epi8(block, _mm_set1_epi8(';')));
-    return ~static_cast<unsigned>(_mm_movemask_epi8(wanted)) & 0xFFFF;
+    return ~static_cast<unsigned>(_mm_movemask_epi8(byte_scan::ParameterBytes::Marks(block))) & 0xFFFF;
   }
 #endif
   // A digit's low seven bits carry into the top bit with 50h added and not with 46h, and its own
@@ -54,7 +50,7 @@ struct NeitherDigitNorSemicolon {
     const std::uint64_t digits = ((low + kOnes * 0x50) & ~(low + kOnes * 0x46) & ~word) & kTops;
     return ~(digits | BytesEqual(word, ';')) & kTops;
   }
-  static bool Is(std::uint8_t byte) { return byte != ';' && (byte < '0' || byte > '9'); }
+  static bool Is(std::uint8_t byte) { return !byte_scan::ParameterBytes::Is(byte); }
 };
 
 // The first byte of the kind at or after `from`.

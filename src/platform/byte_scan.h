@@ -33,6 +33,19 @@ struct ControlBytes {
   static bool Is(std::uint8_t byte) { return byte < 0x20; }
 };
 
+// Digits and ';': the parameters of a control sequence. A digit is a byte that 30h taken from it
+// leaves at most 9, compared without sign.
+struct ParameterBytes {
+#if defined(__SSE2__)
+  static __m128i Marks(__m128i block) {
+    const __m128i offset = _mm_sub_epi8(block, _mm_set1_epi8('0'));
+    const __m128i digits = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset);
+    return _mm_or_si128(digits, _mm_cmpeq_epi8(block, _mm_set1_epi8(';')));
+  }
+#endif
+  static bool Is(std::uint8_t byte) { return byte == ';' || (byte >= '0' && byte <= '9'); }
+};
+
 // Bytes below 20h other than CR and LF: in text with line ends, the bytes that do anything else.
 struct ControlBytesButLineEnds {
 #if defined(__SSE2__)

@@ -522,18 +522,20 @@ void RenameOver(std::string_view fromDosPath, std::string_view toDosPath, DosFil
 
 TextLineReader::TextLineReader(const DosFile& file) : file_(file) {}
 
-bool TextLineReader::Fill() {
+bool TextLineReader::Fill(std::size_t kept) {
   if (ended_) return false;
   constexpr std::size_t kBlock = 64 * 1024;
-  buffer_.resize(kBlock);
-  std::size_t n = file_.ReadSome(offset_, buffer_);
+  std::copy(buffer_.end() - static_cast<std::ptrdiff_t>(kept), buffer_.end(), buffer_.begin());
+  buffer_.resize(kept + kBlock);
+  std::uint8_t* const block = buffer_.data() + kept;
+  std::size_t n = file_.ReadSome(offset_, {block, kBlock});
   offset_ += static_cast<std::int64_t>(n);
-  if (const void* eof = std::memchr(buffer_.data(), ascii::kCtrlZ, n)) {
-    n = static_cast<std::size_t>(static_cast<const std::uint8_t*>(eof) - buffer_.data());
+  if (const void* eof = std::memchr(block, ascii::kCtrlZ, n)) {
+    n = static_cast<std::size_t>(static_cast<const std::uint8_t*>(eof) - block);
     ended_ = true;
   }
   if (n == 0) ended_ = true;
-  buffer_.resize(n);
+  buffer_.resize(kept + n);
   pos_ = 0;
   freshBlock_ = true;
   return n != 0;
@@ -616,8 +618,13 @@ bool TextLineReader::Next(std::string_view& line, std::size_t maxLength) {
   }
 }
 
-std::string_view TextLineReader::Ahead() {
+std::string_view TextLineReader::Ahead(std::size_t maxLength) {
   if (!ToLineStart()) return {};
+  const std::size_t rest = buffer_.size() - pos_;
+  // Only the end of a block is looked at: a line with its CR LF, no longer than the lines wanted.
+  const bool shortRest = rest <= 2 || rest - 2 <= maxLength;
+  const bool lineRunsOn = shortRest && std::memchr(buffer_.data() + pos_, '\n', rest) == nullptr;
+  if (lineRunsOn) Fill(rest);
   return {reinterpret_cast<const char*>(buffer_.data()) + pos_, buffer_.size() - pos_};
 }
 

@@ -148,13 +148,16 @@ class TextLineReader {
   // holds one, instead of handing them out one by one.
   void SkipLinesWithout(std::span<const std::string> texts) { wanted_.assign(texts.begin(), texts.end()); }
   // The rest of the block read last, from the start of the next line, for a reader that takes
-  // many whole lines at once; empty when no line is left. It holds until the next call.
-  std::string_view Ahead();
+  // many whole lines at once; empty when no line is left. A line of up to maxLength characters
+  // that runs on into the next block is first read on into it, so that it comes whole. It holds
+  // until the next call.
+  std::string_view Ahead(std::size_t maxLength);
   // Moves on past the first n bytes of Ahead(), which end with a line end.
   void PassOver(std::size_t n);
 
  private:
-  bool Fill();
+  // Reads the next block, behind the last `kept` bytes of the one before.
+  bool Fill(std::size_t kept = 0);
   // Moves to the start of the next line; false when no line is left.
   bool ToLineStart();
   // Passes over the whole lines of the block before the first one that may hold a wanted text;

@@ -12,12 +12,17 @@
 namespace platform {
 
 void ModelConsole::Write(std::string_view bytes) {
-  Hold(bytes, 0);
+  Hold(bytes, 0, TextForm::kUnchecked);
   Emit(bytes);
 }
 
 void ModelConsole::WriteAbove(std::string_view bytes, int lastRow) {
-  Hold(bytes, lastRow);
+  Hold(bytes, lastRow, TextForm::kUnchecked);
+  Emit(bytes);
+}
+
+void ModelConsole::WriteColourLines(std::string_view bytes, int lastRow) {
+  Hold(bytes, lastRow, TextForm::kColourLines);
   Emit(bytes);
 }
 
@@ -26,11 +31,12 @@ TextScreen& ModelConsole::Screen() {
   return screen_;
 }
 
-void ModelConsole::Hold(std::string_view bytes, int lastRow) {
+void ModelConsole::Hold(std::string_view bytes, int lastRow, TextForm form) {
   if (bytes.empty()) return;
   if (held_.size() + bytes.size() > kMostHeld) CatchUp();
   if (held_.capacity() < kMostHeld) held_.reserve(kMostHeld);
-  if (heldRuns_.empty() || heldRuns_.back().lastRow != lastRow) heldRuns_.push_back({0, lastRow});
+  if (heldRuns_.empty() || heldRuns_.back().lastRow != lastRow || heldRuns_.back().form != form)
+    heldRuns_.push_back({0, lastRow, form});
   heldRuns_.back().size += bytes.size();
   held_.append(bytes);
   if (held_.size() >= kMostHeld) CatchUp();  // one write of more than may be held
@@ -45,7 +51,7 @@ void ModelConsole::CatchUp() {
   heldRuns_.clear();
   std::string_view rest = bytes;
   for (const HeldRun& run : runs) {
-    Interpret(rest.substr(0, run.size), run.lastRow);
+    Interpret(rest.substr(0, run.size), run.lastRow, run.form);
     rest.remove_prefix(run.size);
   }
   bytes.clear();
@@ -54,8 +60,9 @@ void ModelConsole::CatchUp() {
 
 // Line by line until the cursor is on the last of the rows that scroll, the first line always
 // (a write may have ended inside a sequence); from there the lines that scroll out of sight
-// before the end are passed over where the interpreter can.
-void ModelConsole::Interpret(std::string_view bytes, int lastRow) {
+// before the end are passed over where the interpreter can. Colour lines stay colour lines from
+// any of their line starts on.
+void ModelConsole::Interpret(std::string_view bytes, int lastRow, TextForm form) {
   const int bottom = lastRow == 0 ? TextScreen::kRows : lastRow;
   std::string_view rest = bytes;
   do {
@@ -64,7 +71,7 @@ void ModelConsole::Interpret(std::string_view bytes, int lastRow) {
     Feed(rest.substr(0, line), lastRow);
     rest.remove_prefix(line);
   } while (!rest.empty() && screen_.CursorRow() != bottom);
-  rest.remove_prefix(driver_.SkipLinesScrolledOff(rest, bottom, lastRow != 0));
+  rest.remove_prefix(driver_.SkipLinesScrolledOff(rest, bottom, lastRow != 0, form));
   Feed(rest, lastRow);
 }
 

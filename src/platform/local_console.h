@@ -38,6 +38,9 @@ class LocalConsole {
   // the cursor goes back to it in its column, before the next byte is taken (the status line's
   // rows below stay as they are).
   virtual void WriteAbove(std::string_view bytes, int lastRow) = 0;
+  // Writes colour lines (see TextForm) as Write does (lastRow 0) or WriteAbove: the model then
+  // passes over those that scroll out of sight without checking them again.
+  virtual void WriteColourLines(std::string_view bytes, int lastRow) = 0;
   // The screen model, for writes at a position that bypass the byte stream.
   virtual TextScreen& Screen() = 0;
   // Shows what changed on the sysop's terminal (nothing when there is no terminal). Writes only
@@ -59,6 +62,7 @@ class ModelConsole : public LocalConsole {
   ModelConsole& operator=(const ModelConsole&) = delete;
   void Write(std::string_view bytes) final;
   void WriteAbove(std::string_view bytes, int lastRow) final;
+  void WriteColourLines(std::string_view bytes, int lastRow) final;
   TextScreen& Screen() override;
 
  protected:
@@ -67,16 +71,17 @@ class ModelConsole : public LocalConsole {
   virtual void Emit(std::string_view) {}
 
  private:
-  // A stretch of the held bytes written with the same last row (0: all rows).
+  // A stretch of the held bytes written with the same last row (0: all rows) and of one form.
   struct HeldRun {
     std::size_t size;
     int lastRow;
+    TextForm form;
   };
   // At most so much is held: the model then catches up, which keeps a long display's memory small.
   static constexpr std::size_t kMostHeld = 256 * 1024;
-  void Hold(std::string_view bytes, int lastRow);
+  void Hold(std::string_view bytes, int lastRow, TextForm form);
   void CatchUp();
-  void Interpret(std::string_view bytes, int lastRow);
+  void Interpret(std::string_view bytes, int lastRow, TextForm form);
   void Feed(std::string_view bytes, int lastRow);
 
   TextScreen screen_;

@@ -8,8 +8,16 @@
 namespace doorkit {
 namespace {
 
+// Whether an ESC at `at` of the line begins a colour sequence that ends within it.
+bool ColourSequenceAt(std::string_view line, std::size_t at) {
+  if (at + 1 >= line.size() || line[at + 1] != '[') return false;
+  std::size_t end = at + 2;
+  while (end < line.size() && (line[end] == ';' || (line[end] >= '0' && line[end] <= '9'))) ++end;
+  return end < line.size() && line[end] == 'm';
+}
+
 // Line by line: whole lines ending in CR LF, no longer than maxLength, with no control byte but
-// an ESC that does not begin ESC[2J.
+// the ESC of a colour sequence.
 std::size_t LineByLine(std::string_view text, std::size_t maxLength, std::size_t enough) {
   std::size_t start = 0;
   for (;;) {
@@ -19,9 +27,7 @@ std::size_t LineByLine(std::string_view text, std::size_t maxLength, std::size_t
     if (line.size() > maxLength) return start;
     for (std::size_t i = 0; i < line.size(); ++i) {
       const auto byte = static_cast<unsigned char>(line[i]);
-      if (byte >= 0x20) continue;
-      const std::string_view after = text.substr(i + start + 1, 3);
-      if (byte != 0x1b || after == "[2J" || after == "[2j") return start;
+      if (byte < 0x20 && (byte != 0x1b || !ColourSequenceAt(line, i))) return start;
     }
     start = lf + 1;
     if (start >= enough) return start;
@@ -42,9 +48,14 @@ TEST(LinesAsTheyStand, TakesWholeLinesThatNeedNothingDone) {
       {"one\r\ntwo\nthree\r\n", 5},             // the second ends in LF alone
       {"one\r\ntwo\rthree\r\n", 5},             // a CR alone
       {"one\r\n" + esc + "[1;33mtwo\r\n", 17},  // colours pass
-      {"one\r\n" + esc + "[2Jtwo\r\n", 5},      // a clear acts
+      {esc + "[mx" + esc + "[;1;m\r\n", 12},       // with parameters left out too
+      {"one\r\n" + esc + "[2Jtwo\r\n", 5},       // a clear acts
       {"one\r\n" + esc + "[2jtwo\r\n", 5},
-      {"one\r\n" + esc + "[2;1Htwo\r\n", 16},                                  // a cursor move passes
+      {"one\r\n" + esc + "[2;1Htwo\r\n", 5},     // a cursor move is left to the line's own reading
+      {"one\r\n" + esc + "[1:2mtwo\r\n", 5},     // parameters of another kind
+      {"one\r\ntwo" + esc + "\r\n", 5},          // an ESC or a sequence cut off by the line end
+      {"one\r\ntwo" + esc + "[1\r\nm\r\n", 5},
+      {"one\r\ntwo" + esc + esc + "[m\r\n", 5},
       {"one\r\ntw\x01o\r\n", 5},                                               // a code
       {"one\r\n\x07\r\n", 5},                                                  // any other control byte too
       {"\xdb\xb2\xb1\xb0\r\n", 6},                                             // CP437 art
@@ -65,9 +76,10 @@ TEST(LinesAsTheyStand, StopsAfterTheLineThatReachesEnough) {
 }
 
 // Texts of the bytes that matter, of every length over a few steps of the scan, so that each
-// kind of byte falls on every place of a step, on its edges and in the padded tail.
+// kind of byte falls on every place of a step, on its edges and in the padded tail, and colour
+// sequences run across them.
 TEST(LinesAsTheyStand, AgreesWithReadingLineByLine) {
-  const char alphabet[] = {'a', 'a', 'a', 'a', '\r', '\n', '\x1b', '[', '2', 'J', 'j', '\x01', '\x07', '\xdb'};
+  const char alphabet[] = {'a', 'a', 'a', 'm', '\r', '\n', '\x1b', '[', '2', ';', ':', 'J', '\x01', '\xdb'};
   std::mt19937 random(25);
   std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 1);
   for (int round = 0; round < 20000; ++round) {
@@ -77,7 +89,8 @@ TEST(LinesAsTheyStand, AgreesWithReadingLineByLine) {
       // Mostly CR LF pairs and sequences, so that long runs of lines pass.
       const char byte = alphabet[pick(random)];
       if (byte == '\r') text += "\r\n";
-      else if (byte == '\x1b' && random() % 2 == 0) text += "\x1b[2";
+      else if (byte == '\x1b' && random() % 2 == 0) text += "\x1b[" + std::string(random() % 70, '1') + "m";
+      else if (byte == '\x1b' && random() % 2 == 0) text += "\x1b[" + std::string(random() % 70, '1');  // unfinished
       else text += byte;
     }
     const std::size_t maxLength = random() % 2 == 0 ? 255 : random() % 40;

@@ -343,7 +343,7 @@ TEST_F(FilesTest, WholeLinesPassedOverInTurnWithLinesReadOneByOne) {
   TextLineReader reader(file);
   std::vector<std::string> lines;
   for (int turn = 0;; ++turn) {
-    const std::string_view ahead = reader.Ahead();
+    const std::string_view ahead = reader.Ahead(255);
     const std::size_t end = ahead.find_first_of("\r\n");
     if (turn % 2 == 0 && end != std::string_view::npos) {
       const bool crLf = ahead[end] == '\r' && end + 1 < ahead.size() && ahead[end + 1] == '\n';
@@ -356,7 +356,30 @@ TEST_F(FilesTest, WholeLinesPassedOverInTurnWithLinesReadOneByOne) {
     lines.emplace_back(line);
   }
   EXPECT_EQ(lines, LinesOneByteAtATime(text, SIZE_MAX));
-  EXPECT_TRUE(reader.Ahead().empty());
+  EXPECT_TRUE(reader.Ahead(255).empty());
+}
+
+// A line that runs on from one read block into the next comes whole ahead when it is no longer
+// than the lines wanted; a longer one is still read whole one by one.
+TEST_F(FilesTest, ALineRunningOnIntoTheNextBlockComesWholeAheadWhenShort) {
+  for (const std::size_t length : {std::size_t{16}, std::size_t{255}, std::size_t{256}}) {
+    SCOPED_TRACE(length);
+    const std::string first = std::string(kReadBlock - 8, 'a') + "\r\n";
+    const std::string second = std::string(length, 'b') + "\r\n";
+    dir.Write("RUNSON", first + second + "last\r\n");
+    const DosFile file = DosFile::Open(dir.File("RUNSON"), OpenMode::kRead);
+    TextLineReader reader(file);
+    reader.PassOver(reader.Ahead(255).find('\n') + 1);
+    const std::string_view ahead = reader.Ahead(255);
+    if (length <= 255) {
+      EXPECT_EQ(ahead.substr(0, second.size()), second);
+    }
+    std::string_view line;
+    ASSERT_TRUE(reader.Next(line));
+    EXPECT_EQ(line, second.substr(0, length));
+    ASSERT_TRUE(reader.Next(line));
+    EXPECT_EQ(line, "last");
+  }
 }
 
 TEST(DosErrors, ErrnoMapsToTheRunTimeNumbers) {

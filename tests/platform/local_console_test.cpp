@@ -105,6 +105,39 @@ TEST(ModelConsole, TheScreenIsWhatEveryByteMakesItWhereverItIsLookedAt) {
   }
 }
 
+// Runs of whole CR LF lines of text and colours written as colour lines, which are passed over
+// unchecked, among lines that end in LF alone written as any other bytes.
+TEST(ModelConsole, ColourLinesTheWriterVouchesForMakeTheSameScreen) {
+  const std::string stream = Stream(7, 3000, 0);
+  std::mt19937 random(7);
+  for (const int lastRow : {0, 23}) {
+    SCOPED_TRACE(lastRow);
+    ModelConsole lazy;
+    EagerModel eager;
+    for (std::size_t at = 0; at < stream.size();) {
+      // Up to 40 colour lines, or the one line that ends in LF alone.
+      std::size_t end = at;
+      bool colourLines = true;
+      for (unsigned lines = 1 + random() % 40; lines > 0 && end < stream.size(); --lines) {
+        const std::size_t lf = stream.find('\n', end);
+        if (lf == 0 || stream[lf - 1] != '\r') {
+          if (end == at) end = lf + 1, colourLines = false;
+          break;
+        }
+        end = lf + 1;
+      }
+      const std::string_view piece = std::string_view(stream).substr(at, end - at);
+      if (colourLines) lazy.WriteColourLines(piece, lastRow);
+      else if (lastRow == 0) lazy.Write(piece);
+      else lazy.WriteAbove(piece, lastRow);
+      eager.Write(piece, lastRow);
+      at = end;
+      if (random() % 8 == 0) ExpectSameScreen(eager.Screen(), lazy.Screen());
+    }
+    ExpectSameScreen(eager.Screen(), lazy.Screen());
+  }
+}
+
 // Passes over what it can of `stream` with the cursor on the last row, feeds the rest as the
 // console does, and compares with every byte interpreted; how many bytes were passed over.
 std::size_t ExpectPassingOverAsEveryByte(const std::string& stream, int lastRow) {
@@ -115,7 +148,7 @@ std::size_t ExpectPassingOverAsEveryByte(const std::string& stream, int lastRow)
   skipping.Feed(before);
   EagerModel eager;
   eager.Write(before, 0);
-  const std::size_t n = skipping.SkipLinesScrolledOff(stream, lastRow, lastRow != 25);
+  const std::size_t n = skipping.SkipLinesScrolledOff(stream, lastRow, lastRow != 25, TextForm::kUnchecked);
   for (std::string_view rest = std::string_view(stream).substr(n); !rest.empty();) {
     rest.remove_prefix(skipping.FeedAbove(rest, lastRow));
     if (skipped.CursorRow() <= lastRow) continue;
@@ -206,7 +239,7 @@ TEST(ModelConsole, NothingIsPassedOverOfAStreamWithAnythingElseInIt) {
     AnsiInterpreter driver{screen};
     driver.Feed(std::string(22, '\n'));
     const std::string stream = plain.substr(0, plain.size() / 2) + odd + plain.substr(plain.size() / 2);
-    EXPECT_EQ(driver.SkipLinesScrolledOff(stream, 23, true), 0u);
+    EXPECT_EQ(driver.SkipLinesScrolledOff(stream, 23, true, TextForm::kUnchecked), 0u);
   }
 }
 
