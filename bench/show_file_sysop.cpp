@@ -100,7 +100,11 @@ int main() {
       const int pairs = megabytes > 1 ? 7 : 11;
       bench::Row("telver, " + std::to_string(megabytes) + " MB UINFO.ANS, local screen on a pty (big less one-line)",
                  bench::RatioFigure(Increment(telver, onScreen, dir, big, pairs, catLine, bench::By::kTime), "cat"));
-      const bench::Comparison cpu = Increment(telver, headless, dir, big, pairs, catLine, bench::By::kProcessorTime);
+      // A process's processor time on a pseudo-terminal varies by a tenth from run to run, about as
+      // much as the goal leaves: many more pairs, which take little time headless.
+      constexpr int kProcessorTimePairs = 31;
+      const bench::Comparison cpu =
+          Increment(telver, headless, dir, big, kProcessorTimePairs, catLine, bench::By::kProcessorTime);
       bench::Row("telver, " + std::to_string(megabytes) + " MB UINFO.ANS, headless, processor time",
                  bench::Format("%.2f x cat's (%.2f to %.2f); CPU %.1f vs %.1f ms", cpu.ratio, cpu.low, cpu.high,
                                cpu.a.cpuMs, cpu.b.cpuMs));
