@@ -28,7 +28,9 @@ struct StepMarks {
 #if defined(__SSE2__)
 StepMarks MarkStep(const char* step) {
   const auto is = [](__m128i bytes, char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
-  const auto bits = [](__m128i marks) { return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(marks))); };
+  const auto bits = [](__m128i marks) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(marks)));
+  };
   StepMarks marks;
   for (std::size_t part = 0; part < kStep; part += sizeof(__m128i)) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(step + part));

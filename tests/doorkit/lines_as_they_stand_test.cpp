@@ -48,12 +48,12 @@ TEST(LinesAsTheyStand, TakesWholeLinesThatNeedNothingDone) {
       {"one\r\ntwo\nthree\r\n", 5},             // the second ends in LF alone
       {"one\r\ntwo\rthree\r\n", 5},             // a CR alone
       {"one\r\n" + esc + "[1;33mtwo\r\n", 17},  // colours pass
-      {esc + "[mx" + esc + "[;1;m\r\n", 12},       // with parameters left out too
-      {"one\r\n" + esc + "[2Jtwo\r\n", 5},       // a clear acts
+      {esc + "[mx" + esc + "[;1;m\r\n", 12},    // with parameters left out too
+      {"one\r\n" + esc + "[2Jtwo\r\n", 5},      // a clear acts
       {"one\r\n" + esc + "[2jtwo\r\n", 5},
-      {"one\r\n" + esc + "[2;1Htwo\r\n", 5},     // a cursor move is left to the line's own reading
-      {"one\r\n" + esc + "[1:2mtwo\r\n", 5},     // parameters of another kind
-      {"one\r\ntwo" + esc + "\r\n", 5},          // an ESC or a sequence cut off by the line end
+      {"one\r\n" + esc + "[2;1Htwo\r\n", 5},  // a cursor move is left to the line's own reading
+      {"one\r\n" + esc + "[1:2mtwo\r\n", 5},  // parameters of another kind
+      {"one\r\ntwo" + esc + "\r\n", 5},       // an ESC or a sequence cut off by the line end
       {"one\r\ntwo" + esc + "[1\r\nm\r\n", 5},
       {"one\r\ntwo" + esc + esc + "[m\r\n", 5},
       {"one\r\ntw\x01o\r\n", 5},                                               // a code
