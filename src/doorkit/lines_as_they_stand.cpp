@@ -15,8 +15,8 @@ constexpr std::size_t kLookAhead = 1;
 
 // Of the bytes of a step, one bit each, lowest for the first: where a line may not pass as it
 // stands, whatever colour sequences it holds (a control byte other than CR, LF and ESC; a CR
-// without its LF, or the byte before an LF without its CR; an ESC without its '['), and the
-// bytes that the colour sequences are followed by.
+// without its LF, or the byte before an LF without its CR; an ESC without its '['), the LFs,
+// and the bytes that colour sequences are made of.
 struct StepMarks {
   std::uint64_t refused = 0;
   std::uint64_t lf = 0;
