@@ -193,13 +193,17 @@ class FileShow {
     return PauseCheck();
   }
 
-  // Shows the whole lines at the start of `ahead` that go out as they stand, in one piece, up to
-  // the one that fills the block; how many bytes they take. None while pages are counted.
-  std::size_t ShowLinesAsTheyStand(std::string_view ahead) {
-    if (promptColor_ != kNoColor) return 0;
+  // Shows the next lines of the reader that go out as they stand, in one piece, up to the one
+  // that fills the block, and moves the reader past them; whether there were any. None while
+  // pages are counted, and the reader is then not asked.
+  bool ShowLinesAsTheyStand(platform::TextLineReader& reader) {
+    if (promptColor_ != kNoColor) return false;
+    const std::string_view ahead = reader.Ahead(kMaxLine);
     const std::size_t n = LinesAsTheyStand(ahead, kMaxLine, out_.Room());
-    if (n > 0) out_.AddColourLines(ahead.substr(0, n));
-    return n;
+    if (n == 0) return false;
+    out_.AddColourLines(ahead.substr(0, n));
+    reader.PassOver(n);
+    return true;
   }
 
   // Sends what is gathered, before the periodic check or the end of the display.
@@ -418,10 +422,7 @@ std::optional<std::string> ShowFile(Fg textColor, int pauseMode, Fg promptColor,
       nextCheckMs = KitClock().SteadyMs() + kCheckIntervalMs;
     }
     // Lines that go out as they stand are taken many at a time, the others one by one.
-    if (const std::size_t taken = show.ShowLinesAsTheyStand(reader.Ahead(kMaxLine))) {
-      reader.PassOver(taken);
-      continue;
-    }
+    if (show.ShowLinesAsTheyStand(reader)) continue;
     if (!reader.Next(line, kMaxLine)) break;
     if (!show.ShowLine(line)) {
       PresentLocalScreen();

@@ -621,7 +621,8 @@ bool TextLineReader::Next(std::string_view& line, std::size_t maxLength) {
 std::string_view TextLineReader::Ahead(std::size_t maxLength) {
   if (!ToLineStart()) return {};
   const std::size_t rest = buffer_.size() - pos_;
-  // Only the end of a block is looked at: a line with its CR LF, no longer than the lines wanted.
+  // Only a rest that a wanted line with its CR LF could overrun is searched for its LF, so the
+  // search stays short whatever the file's lines end in.
   const bool shortRest = rest <= 2 || rest - 2 <= maxLength;
   const bool lineRunsOn = shortRest && std::memchr(buffer_.data() + pos_, '\n', rest) == nullptr;
   if (lineRunsOn) Fill(rest);
